@@ -1,0 +1,62 @@
+#include "app/headless_runner.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "damage/damage_types.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/engine_types.h"
+#include "foundation/foundation_types.h"
+#include "game/game_types.h"
+
+namespace app {
+
+void registerAllTypes() {
+    engine::registerEngineTypes();
+    foundation::registerFoundationTypes();
+    damage::registerDamageTypes();
+    game::registerGameTypes();
+}
+
+std::string formatSummary(const RunSummary& s) {
+    return engine::str("frames=", s.frames, " fixedSteps=", s.fixedSteps, " liveObjects=", s.liveObjects);
+}
+
+int runHeadless(const Options& options, RunSummary* summary, std::string* error) {
+    registerAllTypes();
+    engine::Time::reset();
+    engine::seedGlobalRandom(options.seed.value_or(0));
+
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        const auto& build = engine::resources().buildScenes();
+        if (build.empty()) {
+            if (error) *error = "the build's scene list is empty";
+            return 2;
+        }
+        scene = build.front();
+    }
+    engine::Runtime runtime;
+    std::string loadError;
+    if (!runtime.loadSceneNow(scene, &loadError)) {
+        if (error) *error = loadError;
+        return 2;
+    }
+    const float dt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
+    const auto frames = static_cast<std::uint64_t>(std::llround(options.seconds / dt));
+    for (std::uint64_t i = 0; i < frames; ++i) runtime.frame(dt);
+
+    RunSummary s;
+    s.frames = runtime.frames();
+    s.fixedSteps = runtime.fixedSteps();
+    s.liveObjects = runtime.scene().liveObjectCount();
+    s.stateHash = runtime.scene().stateHash();
+    if (summary) *summary = s;
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/headless_runner.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "sandbox: %s\n%s", parsed.error.c_str(), app::usage().c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::printf("%s", app::usage().c_str());
+        return 0;
+    }
+    // No window yet: every run is headless.
+    app::RunSummary summary;
+    std::string error;
+    const int status = app::runHeadless(parsed.options, &summary, &error);
+    if (status != 0) {
+        std::fprintf(stderr, "sandbox: %s\n", error.c_str());
+        return status;
+    }
+    std::printf("%s\n", app::formatSummary(summary).c_str());
+    return 0;
+}

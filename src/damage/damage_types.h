@@ -1,0 +1,5 @@
+#pragma once
+namespace damage {
+// Registers the damage components for data files.
+void registerDamageTypes();
+}

@@ -1,0 +1,117 @@
+#pragma once
+// Base of every behaviour attached to a scene object.
+//
+// Callback order within one frame (see Runtime::frame): input; "start" of
+// components that have not had it; fixed steps (fixed-step callbacks, then the
+// physics step, then collision and trigger callbacks); "start" of components
+// created during the fixed steps; frame callbacks; routines waiting for a frame
+// or for time; after-frame callbacks; drawing; end-of-frame routines; deferred
+// destruction. A component never gets a fixed step or a frame before its start.
+//
+// onCreate runs once, when the object is first active in the hierarchy (on
+// load, on clone or on activation), even if the component is disabled.
+// onEnable / onDisable follow the component's enabled flag combined with the
+// object's activity. onStart runs once, before the first fixed step or frame,
+// only while enabled. onDestroy runs once for a created component.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Fields;
+struct Collision;
+class Collider;
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    // Type name used in data files; one per concrete class (SANDBOX_COMPONENT).
+    virtual const char* typeName() const = 0;
+    // A fresh, default-constructed instance of the same concrete type.
+    virtual std::unique_ptr<Component> makeEmpty() const = 0;
+    // Lists the fields that data files set, clones copy and the inspector shows.
+    virtual void reflect(Fields&) {}
+
+    // Callbacks (all optional).
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}
+    virtual void onFixedStep() {}
+    virtual void onFrame() {}
+    virtual void onAfterFrame() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onJointBreak(float /*breakForce*/) {}
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, created, not being destroyed, and the object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+    bool destroyPending() const { return destroyPending_; }
+    // Whether frame, fixed-step and physics callbacks reach this component now.
+    bool receivesCallbacks() const { return started_ && isActiveAndEnabled(); }
+
+    template <class T>
+    T* getComponent() const;
+
+    // Routines owned by this component. Starting one runs it at once up to its
+    // first wait. They end when stopped, when the component is destroyed or when
+    // its object becomes inactive.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    bool routineRunning(RoutineId id) const;
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    bool destroyPending_ = false;
+    bool inStartQueue_ = false;
+};
+
+}  // namespace engine
+
+// Declares the type name and factory of a concrete component class.
+#define SANDBOX_COMPONENT(Type)                                                          \
+public:                                                                                  \
+    static constexpr const char* kTypeName = #Type;                                      \
+    const char* typeName() const override { return kTypeName; }                          \
+    std::unique_ptr<::engine::Component> makeEmpty() const override {                    \
+        return std::make_unique<Type>();                                                 \
+    }                                                                                    \
+                                                                                         \
+private:
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+template <class T>
+T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+}  // namespace engine

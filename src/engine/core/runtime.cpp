@@ -1,0 +1,137 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime() : scene_(std::make_unique<Scene>()), previous_(g_current) { g_current = this; }
+
+Runtime::~Runtime() {
+    scene_->clear();
+    g_current = previous_;
+}
+
+Runtime* Runtime::current() { return g_current; }
+
+void Runtime::addHook(Hook stage, std::function<void()> fn) { hooks_.emplace_back(stage, std::move(fn)); }
+
+void Runtime::runHooks(Hook stage) {
+    for (auto& [s, fn] : hooks_)
+        if (s == stage) fn();
+}
+
+bool Runtime::loadSceneNow(const std::string& nameOrPath, std::string* error) {
+    const auto& build = resources().buildScenes();
+    std::filesystem::path file;
+    std::string name;
+    int index = -1;
+    if (auto it = std::find(build.begin(), build.end(), nameOrPath); it != build.end()) {
+        index = static_cast<int>(it - build.begin());
+        name = nameOrPath;
+        file = resources().scenePath(name);
+    } else if (nameOrPath.find('/') != std::string::npos || nameOrPath.ends_with(".json")) {
+        file = nameOrPath;
+        name = file.stem().string();
+    } else {
+        name = nameOrPath;
+        file = resources().scenePath(name);
+    }
+    std::string err;
+    auto doc = readJsonFile(file, err);
+    if (!doc) {
+        if (!std::filesystem::exists(file)) err = "unknown scene \"" + nameOrPath + "\" (no file " + file.string() + ")";
+        log::error("Scene cannot be loaded: " + err);
+        if (error) *error = err;
+        return false;
+    }
+    // The old scene goes first, except its survivors.
+    for (SceneObject* r : scene_->rootObjects())
+        if (!r->survivesSceneLoad()) scene_->destroy(*r);
+    scene_->processDestroyed();
+
+    ReadContext ctx(file.string());
+    auto roots = buildObjects(*doc, *scene_, ctx);
+    sceneName_ = name;
+    sceneIndex_ = index;
+    scene_->bringToLife(roots);
+    return true;
+}
+
+void Runtime::requestSceneLoad(const std::string& name) {
+    pendingLoad_ = name;
+    loadPending_ = true;
+}
+
+void Runtime::requestSceneLoad(int buildIndex) {
+    const auto& build = resources().buildScenes();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size())) {
+        log::error(str("Scene index ", buildIndex, " is not in the build's scene list (", build.size(), " scenes)"));
+        return;
+    }
+    requestSceneLoad(build[static_cast<std::size_t>(buildIndex)]);
+}
+
+void Runtime::applyPendingLoad() {
+    if (!loadPending_) return;
+    loadPending_ = false;
+    const std::string name = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    loadSceneNow(name);
+}
+
+void Runtime::frame(float unscaledDelta) {
+    ++frames_;
+    Time::beginFrame(unscaledDelta);
+    Scene& s = *scene_;
+    runHooks(Hook::Input);
+    s.runStarts();
+    const double step = Time::fixedDeltaTime();
+    // Fixed steps catch up with game time; both are kept in doubles so the
+    // count per second does not drift.
+    while (Time::exactFixedTime() + step <= Time::exactTime() + 1e-9) {
+        Time::beginFixedStep();
+        s.runFixedStep();
+        Time::endFixedStep();
+        ++fixedSteps_;
+    }
+    s.runStarts();
+    s.runFrame();
+    s.routines().resumeFrameWaits();
+    s.runAfterFrame();
+    runHooks(Hook::Draw);
+    s.routines().resumeEndOfFrameWaits();
+    s.processDestroyed();
+    applyPendingLoad();
+}
+
+Scene& activeScene() {
+    assert(g_current && "no runtime");
+    return g_current->scene();
+}
+
+void loadScene(const std::string& name) { g_current->requestSceneLoad(name); }
+void loadScene(int buildIndex) { g_current->requestSceneLoad(buildIndex); }
+
+SceneObject* instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
+                         SceneObject* parent) {
+    return activeScene().clone(original, position, rotation, parent);
+}
+
+SceneObject* instantiate(const SceneObject& original, SceneObject* parent) { return activeScene().clone(original, parent); }
+
+void destroy(SceneObject& object) { activeScene().destroy(object); }
+void destroy(Component& component) {
+    component.scene().destroy(component);
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/engine_types.h"
+
+#include "engine/core/type_registry.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+void registerEngineTypes() {
+    auto& r = typeRegistry();
+    r.addComponent<MeshFilter>();
+    r.addComponent<RectTransform>();
+}
+
+}  // namespace engine

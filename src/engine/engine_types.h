@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers the engine's own component and asset types for data files.
+void registerEngineTypes();
+}

@@ -1,0 +1,203 @@
+#include "engine/render/mesh.h"
+
+#include "engine/core/log.h"
+#include "engine/render/mesh_filter.h"
+
+namespace engine {
+
+void Mesh::recalculateBounds() {
+    if (vertices.empty()) {
+        bounds_ = Bounds{};
+        return;
+    }
+    glm::vec3 lo = vertices.front(), hi = vertices.front();
+    for (const auto& v : vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    bounds_ = Bounds::fromMinMax(lo, hi);
+}
+
+void Mesh::recalculateNormals() {
+    normals.assign(vertices.size(), glm::vec3(0.0f));
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const auto a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        // Unnormalised: larger faces weigh more, which looks right on uneven meshes.
+        const glm::vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (auto& n : normals) {
+        const float len = glm::length(n);
+        n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
+    }
+}
+
+std::size_t Mesh::dropInvalidTriangles() {
+    std::vector<std::uint32_t> kept;
+    kept.reserve(triangles.size());
+    std::size_t dropped = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        if (triangles[t] < vertices.size() && triangles[t + 1] < vertices.size() && triangles[t + 2] < vertices.size()) {
+            kept.insert(kept.end(), {triangles[t], triangles[t + 1], triangles[t + 2]});
+        } else {
+            ++dropped;
+        }
+    }
+    dropped += (triangles.size() % 3) ? 1 : 0;
+    triangles = std::move(kept);
+    return dropped;
+}
+
+namespace {
+std::map<std::string, MeshGenerator>& generators() {
+    static std::map<std::string, MeshGenerator> g = [] {
+        std::map<std::string, MeshGenerator> m;
+        m["box"] = [](const Json& p, ReadContext& ctx) {
+            glm::vec3 size(1.0f);
+            if (p.contains("size")) {
+                ReadContext::Scope s(ctx, "size");
+                FieldTraits<glm::vec3>::read(size, p["size"], ctx);
+            }
+            return makeBoxMesh(size);
+        };
+        m["plane"] = [](const Json& p, ReadContext& ctx) {
+            glm::vec2 size(10.0f);
+            int subdivisions = 1;
+            if (p.contains("size")) {
+                ReadContext::Scope s(ctx, "size");
+                FieldTraits<glm::vec2>::read(size, p["size"], ctx);
+            }
+            if (p.contains("subdivisions")) {
+                ReadContext::Scope s(ctx, "subdivisions");
+                FieldTraits<int>::read(subdivisions, p["subdivisions"], ctx);
+            }
+            return makePlaneMesh(size, subdivisions);
+        };
+        return m;
+    }();
+    return g;
+}
+}  // namespace
+
+void registerMeshGenerator(const std::string& name, MeshGenerator generator) { generators()[name] = std::move(generator); }
+
+MeshPtr generateMesh(const std::string& name, const Json& params, ReadContext& ctx) {
+    auto it = generators().find(name);
+    if (it == generators().end()) {
+        ctx.error("unknown mesh generator \"" + name + "\"");
+        return nullptr;
+    }
+    MeshPtr m = it->second(params, ctx);
+    if (m && m->name.empty()) m->name = name;
+    return m;
+}
+
+MeshPtr makeBoxMesh(const glm::vec3& size) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "box";
+    const glm::vec3 h = size * 0.5f;
+    // Four vertices per face so each face keeps its own flat normal.
+    const glm::vec3 axes[6][3] = {
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto& face : axes) {
+        const glm::vec3 n = face[0], u = face[1], w = face[2];
+        const auto base = static_cast<std::uint32_t>(m->vertices.size());
+        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : corners) {
+            m->vertices.push_back((n + u * c.x + w * c.y) * h);
+            m->normals.push_back(n);
+            m->uv.push_back({(c.x + 1) * 0.5f, (c.y + 1) * 0.5f});
+        }
+        // Clockwise seen from outside in our left-handed frame.
+        m->triangles.insert(m->triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+    m->recalculateBounds();
+    return m;
+}
+
+MeshPtr makePlaneMesh(const glm::vec2& size, int subdivisions) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "plane";
+    const int n = std::max(1, std::min(subdivisions, 1024));
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) {
+            const float fx = static_cast<float>(x) / static_cast<float>(n), fz = static_cast<float>(z) / static_cast<float>(n);
+            m->vertices.push_back({(fx - 0.5f) * size.x, 0.0f, (fz - 0.5f) * size.y});
+            m->normals.push_back({0, 1, 0});
+            m->uv.push_back({fx, fz});
+        }
+    const auto row = static_cast<std::uint32_t>(n + 1);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const auto i = static_cast<std::uint32_t>(z) * row + static_cast<std::uint32_t>(x);
+            m->triangles.insert(m->triangles.end(), {i, i + row, i + 1, i + 1, i + row, i + row + 1});
+        }
+    m->recalculateBounds();
+    return m;
+}
+
+void FieldTraits<MeshPtr>::read(MeshPtr& v, const Json& j, ReadContext& ctx) {
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    if (!j.is_object()) {
+        ctx.error(std::string("expected a mesh ({\"generator\": name} or vertex data), got ") + jsonTypeName(j));
+        return;
+    }
+    if (auto it = j.find("generator"); it != j.end()) {
+        if (!it->is_string()) {
+            ReadContext::Scope s(ctx, "generator");
+            ctx.error("expected a generator name");
+            return;
+        }
+        if (MeshPtr m = generateMesh(it->get<std::string>(), j, ctx)) v = std::move(m);
+        return;
+    }
+    auto m = std::make_shared<Mesh>();
+    if (j.contains("name") && j["name"].is_string()) m->name = j["name"].get<std::string>();
+    const int before = ctx.problems();
+    if (j.contains("vertices")) {
+        ReadContext::Scope s(ctx, "vertices");
+        FieldTraits<std::vector<glm::vec3>>::read(m->vertices, j["vertices"], ctx);
+    }
+    if (j.contains("triangles")) {
+        ReadContext::Scope s(ctx, "triangles");
+        FieldTraits<std::vector<std::uint32_t>>::read(m->triangles, j["triangles"], ctx);
+    }
+    if (j.contains("uv")) {
+        ReadContext::Scope s(ctx, "uv");
+        FieldTraits<std::vector<glm::vec2>>::read(m->uv, j["uv"], ctx);
+    }
+    if (j.contains("normals")) {
+        ReadContext::Scope s(ctx, "normals");
+        FieldTraits<std::vector<glm::vec3>>::read(m->normals, j["normals"], ctx);
+    }
+    if (ctx.problems() != before) return;
+    if (const std::size_t dropped = m->dropInvalidTriangles()) ctx.error(str(dropped, " malformed triangles dropped"));
+    if (m->normals.size() != m->vertices.size()) m->recalculateNormals();
+    if (!m->uv.empty() && m->uv.size() != m->vertices.size()) m->uv.clear();
+    m->recalculateBounds();
+    v = std::move(m);
+}
+
+Json FieldTraits<MeshPtr>::write(const MeshPtr& v) {
+    if (!v) return nullptr;
+    return Json{{"name", v->name}, {"vertices", v->vertices.size()}, {"triangles", v->triangles.size() / 3}};
+}
+
+Mesh* MeshFilter::mesh() {
+    if (!sharedMesh_) return nullptr;
+    if (!ownsCopy_) {
+        sharedMesh_ = std::make_shared<Mesh>(*sharedMesh_);
+        ownsCopy_ = true;
+    }
+    return sharedMesh_.get();
+}
+
+}  // namespace engine

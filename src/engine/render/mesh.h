@@ -1,0 +1,65 @@
+#pragma once
+// Triangle meshes with vertex data that game code can read and rewrite
+// (deformation does). A changed mesh bumps its version so colliders and the
+// renderer know to rebuild.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/reflection.h"
+#include "engine/math/bounds.h"
+
+namespace engine {
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uv;
+    std::vector<std::uint32_t> triangles;  // three indices per triangle
+    // Vertex data is kept in memory (all meshes are, unless a loader says otherwise).
+    bool readable = true;
+
+    const Bounds& bounds() const { return bounds_; }
+    // Fits the bounds to the vertices (empty bounds at the origin without any).
+    void recalculateBounds();
+    // Per-vertex normals as the normalised sum of the adjacent face normals.
+    void recalculateNormals();
+    // Call after rewriting vertex data.
+    void markChanged() { ++version_; }
+    std::uint64_t version() const { return version_; }
+    // Drops triangles with an index outside the vertex list; returns how many.
+    std::size_t dropInvalidTriangles();
+
+private:
+    Bounds bounds_{};
+    std::uint64_t version_ = 1;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+// Named procedural meshes: {"generator": "box", "size": [1, 1, 1]}.
+using MeshGenerator = std::function<MeshPtr(const Json& params, ReadContext& ctx)>;
+void registerMeshGenerator(const std::string& name, MeshGenerator generator);
+MeshPtr generateMesh(const std::string& name, const Json& params, ReadContext& ctx);
+
+// Built-in shapes.
+MeshPtr makeBoxMesh(const glm::vec3& size);
+MeshPtr makePlaneMesh(const glm::vec2& size, int subdivisions);
+
+// Mesh fields read {"generator": name, ...params} or inline data
+// {"vertices": [[x,y,z]...], "triangles": [i...], "normals": [...], "uv": [...]}.
+template <>
+struct FieldTraits<MeshPtr> {
+    static void read(MeshPtr& v, const Json& j, ReadContext& ctx);
+    static Json write(const MeshPtr& v);
+};
+
+}  // namespace engine

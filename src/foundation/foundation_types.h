@@ -1,0 +1,5 @@
+#pragma once
+namespace foundation {
+// Registers the settings asset types for data files.
+void registerFoundationTypes();
+}
