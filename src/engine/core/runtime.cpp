@@ -31,18 +31,16 @@ void Runtime::runHooks(Hook stage) {
 }
 
 bool Runtime::loadSceneNow(const std::string& nameOrPath, std::string* error) {
-    const auto& build = resources().buildScenes();
     std::filesystem::path file;
     std::string name;
     int index = -1;
-    if (auto it = std::find(build.begin(), build.end(), nameOrPath); it != build.end()) {
-        index = static_cast<int>(it - build.begin());
-        name = nameOrPath;
-        file = resources().scenePath(name);
-    } else if (nameOrPath.find('/') != std::string::npos || nameOrPath.ends_with(".json")) {
+    if (nameOrPath.find('/') != std::string::npos || nameOrPath.ends_with(".json")) {
         file = nameOrPath;
         name = file.stem().string();
     } else {
+        const auto& build = resources().buildScenes();
+        if (auto it = std::find(build.begin(), build.end(), nameOrPath); it != build.end())
+            index = static_cast<int>(it - build.begin());
         name = nameOrPath;
         file = resources().scenePath(name);
     }

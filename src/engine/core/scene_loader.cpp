@@ -186,6 +186,7 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
             }
         }
         if (parent && !entry.object->transform().setParent(&parent->transform(), false)) {
+            ReadContext::Scope s(ctx, entry.nestedParent >= 0 ? "children" : "parent");
             ctx.error("parent cycle: the parent is this object or one of its descendants; the object stays at the root");
         }
     }

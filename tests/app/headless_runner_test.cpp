@@ -1,0 +1,65 @@
+// The headless runner's command line, exit statuses and determinism.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/command_line.h"
+#include "app/headless_runner.h"
+#include "engine/core/log.h"
+
+using namespace app;
+
+TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
+    const auto ok = parseCommandLine({"--headless", "--scene", "proving_ground", "--seconds", "2.5", "--seed", "7",
+                                      "--frame-dt", "0.01"});
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.scene, "proving_ground");
+    EXPECT_DOUBLE_EQ(ok.options.seconds, 2.5);
+    EXPECT_EQ(ok.options.seed, 7u);
+    EXPECT_FLOAT_EQ(*ok.options.frameDt, 0.01f);
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seconds"}, {"--seconds", "-1"}, {"--seconds", "fast"}, {"--seed", "-3"}, {"--seed", "1x"},
+        {"--frame-dt", "0"}, {"--frame-dt", "nan"}, {"--fly"}};
+    for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
+}
+
+TEST(HeadlessRunner, RunsTheDefaultSceneAndRefusesUnknownOrMalformedScenes) {
+    engine::LogCapture log;
+    Options o;
+    o.headless = true;
+    o.seconds = 1.0;
+    RunSummary s;
+    ASSERT_EQ(runHeadless(o, &s), 0);
+    EXPECT_EQ(s.frames, 50u);
+    EXPECT_EQ(s.fixedSteps, 50u);
+    EXPECT_GT(s.liveObjects, 0u);
+
+    o.scene = "no_such_scene";
+    std::string error;
+    EXPECT_EQ(runHeadless(o, nullptr, &error), 2);
+    EXPECT_NE(error.find("unknown scene \"no_such_scene\""), std::string::npos) << error;
+
+    const auto file = std::filesystem::temp_directory_path() / "headless_malformed.json";
+    std::ofstream(file) << "{\"objects\": [ {\"name\": ";
+    o.scene = file.string();
+    EXPECT_EQ(runHeadless(o, nullptr, &error), 2);
+    EXPECT_NE(error.find(file.string() + ":1:"), std::string::npos) << error;
+    std::filesystem::remove(file);
+}
+
+TEST(HeadlessRunner, SameSeedSameState) {
+    Options o;
+    o.headless = true;
+    o.seconds = 0.5;
+    o.seed = 3;
+    o.frameDt = 1.0f / 60.0f;
+    RunSummary a, b;
+    ASSERT_EQ(runHeadless(o, &a), 0);
+    ASSERT_EQ(runHeadless(o, &b), 0);
+    EXPECT_EQ(a.stateHash, b.stateHash);
+    EXPECT_EQ(a.frames, 30u);
+    EXPECT_EQ(a.fixedSteps, 25u);
+}

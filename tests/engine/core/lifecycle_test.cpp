@@ -1,0 +1,176 @@
+// The order in which the frame loop calls components, for the situations that
+// game code depends on.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/core/log.h"
+#include "recorder.h"
+
+using namespace engine;
+using testing_support::entriesOf;
+using testing_support::journal;
+using testing_support::Recorder;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::reset();
+        journal().clear();
+        testing_support::registerRecorder();
+    }
+    // A staged object with recorders labelled as given, not yet alive.
+    SceneObject* staged(const std::string& name, const Strings& labels, SceneObject* parent = nullptr) {
+        SceneObject* o = runtime.scene().createStaged(name, parent);
+        for (const auto& l : labels) o->addComponent<Recorder>()->label = l;
+        return o;
+    }
+    Recorder* recorder(SceneObject* o, std::size_t i = 0) {
+        return dynamic_cast<Recorder*>(o->components()[i].get());
+    }
+    void frame() { runtime.frame(Time::fixedDeltaTime()); }
+    // A template outside the live scene, as prefabs are.
+    SceneObject* resourcesFreeTemplate() {
+        SceneObject* t = templates.createStaged("Template");
+        t->addComponent<Recorder>()->label = "t";
+        return t;
+    }
+
+    Runtime runtime;
+    Scene templates{Scene::Kind::Templates};
+};
+
+TEST_F(Lifecycle, LoadingASceneCreatesInFileOrderThenStartsBeforeTheFirstStep) {
+    const auto file = std::filesystem::temp_directory_path() / "lifecycle_scene.json";
+    std::ofstream(file) << R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "fields": {"label": "a1"}},
+                                     {"type": "Recorder", "fields": {"label": "a2"}}]},
+        {"name": "B", "active": false, "components": [{"type": "Recorder", "fields": {"label": "b"}}]},
+        {"name": "C", "components": [{"type": "Recorder", "enabled": false, "fields": {"label": "c"}}]}
+    ]})";
+    ASSERT_TRUE(runtime.loadSceneNow(file.string()));
+    EXPECT_EQ(journal(), (Strings{"a1.create", "a1.enable", "a2.create", "a2.enable", "c.create"}));
+    journal().clear();
+    frame();
+    EXPECT_EQ(journal(), (Strings{"a1.start", "a2.start", "a1.fixed", "a2.fixed", "a1.frame", "a2.frame",
+                                  "a1.after", "a2.after"}));
+    std::filesystem::remove(file);
+}
+
+TEST_F(Lifecycle, CloneMadeDuringAFrameIsCreatedAtOnceAndStartsBeforeItsFirstStep) {
+    SceneObject* templ = resourcesFreeTemplate();
+    SceneObject* spawner = staged("Spawner", {"s"});
+    runtime.scene().bringToLife({spawner});
+    frame();
+    journal().clear();
+    bool cloned = false;
+    recorder(spawner)->onFrameHook = [&](Recorder& r) {
+        if (cloned) return;
+        cloned = true;
+        r.scene().clone(*templ);
+        journal().push_back("clone returned");
+    };
+    frame();
+    EXPECT_EQ(journal(), (Strings{"s.fixed", "s.frame", "t.create", "t.enable", "clone returned", "s.after"}));
+    journal().clear();
+    frame();
+    EXPECT_EQ(entriesOf("t"), (Strings{"t.start", "t.fixed", "t.frame", "t.after"}));
+}
+
+TEST_F(Lifecycle, ObjectActivatedLaterIsCreatedThenAndNotCreatedTwice) {
+    SceneObject* o = staged("Late", {"l"});
+    o->setActive(false);
+    runtime.scene().bringToLife({o});
+    frame();
+    EXPECT_TRUE(journal().empty());
+    o->setActive(true);
+    EXPECT_EQ(journal(), (Strings{"l.create", "l.enable"}));
+    frame();
+    o->setActive(false);
+    o->setActive(true);
+    EXPECT_EQ(journal(), (Strings{"l.create", "l.enable", "l.start", "l.fixed", "l.frame", "l.after", "l.disable",
+                                  "l.enable"}));
+}
+
+TEST_F(Lifecycle, ComponentDisabledBeforeItsFirstFrameStartsOnlyOnceEnabled) {
+    SceneObject* o = staged("O", {"d"});
+    recorder(o)->setEnabled(false);
+    runtime.scene().bringToLife({o});
+    frame();
+    frame();
+    EXPECT_EQ(journal(), (Strings{"d.create"}));
+    recorder(o)->setEnabled(true);
+    frame();
+    EXPECT_EQ(journal(), (Strings{"d.create", "d.enable", "d.start", "d.fixed", "d.frame", "d.after"}));
+}
+
+TEST_F(Lifecycle, DestroyingDuringAFrameEndsCallbacksAtOnceAndFreesAtTheEnd) {
+    SceneObject* killer = staged("Killer", {"k"});
+    SceneObject* victim = staged("Victim", {"v"});
+    runtime.scene().bringToLife({killer, victim});
+    frame();
+    journal().clear();
+    Handle<SceneObject> handle(victim);
+    bool aliveInsideFrame = false;
+    recorder(killer)->onFrameHook = [&](Recorder& r) {
+        if (!handle) return;
+        r.scene().destroy(*handle);
+        aliveInsideFrame = static_cast<bool>(handle);
+    };
+    frame();
+    EXPECT_TRUE(aliveInsideFrame);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(journal(), (Strings{"k.fixed", "v.fixed", "k.frame", "k.after", "v.disable", "v.destroy"}));
+}
+
+TEST_F(Lifecycle, DestroyingAParentTakesItsChildrenAlong) {
+    SceneObject* parent = staged("Parent", {"p"});
+    SceneObject* child = staged("Child", {"c"}, parent);
+    SceneObject* grandchild = staged("Grandchild", {"g"}, child);
+    runtime.scene().bringToLife({parent});
+    frame();
+    journal().clear();
+    Handle<SceneObject> c(child), g(grandchild);
+    runtime.scene().destroy(*parent);
+    EXPECT_TRUE(c && g);  // alive until the frame ends
+    frame();
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(journal(), (Strings{"p.disable", "p.destroy", "c.disable", "c.destroy", "g.disable", "g.destroy"}));
+    EXPECT_EQ(runtime.scene().liveObjectCount(), 0u);
+}
+
+TEST_F(Lifecycle, ComponentRemovedAloneLeavesItsNeighbours) {
+    SceneObject* o = staged("O", {"a", "b"});
+    runtime.scene().bringToLife({o});
+    frame();
+    journal().clear();
+    Handle<Component> b(recorder(o, 1));
+    runtime.scene().destroy(*recorder(o, 1));
+    frame();
+    EXPECT_FALSE(b);
+    EXPECT_EQ(o->components().size(), 1u);
+    EXPECT_EQ(journal(), (Strings{"a.fixed", "a.frame", "a.after", "b.disable", "b.destroy"}));
+}
+
+TEST_F(Lifecycle, FixedStepsFollowGameTimeAndTheTimeScale) {
+    SceneObject* o = staged("O", {"x"});
+    runtime.scene().bringToLife({o});
+    Time::setTimeScale(0.5f);
+    for (int i = 0; i < 100; ++i) runtime.frame(0.02f);  // 2 real seconds, 1 game second
+    Time::setTimeScale(1.0f);
+    EXPECT_EQ(runtime.fixedSteps(), 50u);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0f, 1e-4f);
+    runtime.frame(5.0f);  // a stall: the game delta is capped
+    EXPECT_EQ(runtime.fixedSteps(), 50u + 16u);
+}
+
+}  // namespace
