@@ -24,12 +24,13 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 }  // namespace
 
 std::string usage() {
-    return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D]\n"
+    return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
            "  --headless     run without a window, audio or real input\n"
            "  --scene        a scene of the build list, or a path to a scene file\n"
            "  --seconds      simulated seconds to run (headless)\n"
            "  --seed         seed of the random source\n"
-           "  --frame-dt     frame time in seconds (default: the fixed step)\n";
+           "  --frame-dt     frame time in seconds (default: the fixed step)\n"
+           "  --inspect      print every object with its components' fields after the run\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -46,6 +47,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--inspect") {
+            o.inspect = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {

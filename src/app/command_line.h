@@ -3,7 +3,7 @@
 //
 //   sandbox                                   the game (the window comes later; until then a
 //                                             headless run of the default scene)
-//   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D]
+//   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D] [--inspect]
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +18,7 @@ struct Options {
     double seconds = 5.0;              // simulated seconds to run
     std::optional<std::uint32_t> seed;
     std::optional<float> frameDt;      // fixed frame time; default the fixed step
+    bool inspect = false;              // print the scene's objects and fields after the run
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "damage/damage_types.h"
+#include "engine/core/inspector.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -55,6 +56,7 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error)
     s.fixedSteps = runtime.fixedSteps();
     s.liveObjects = runtime.scene().liveObjectCount();
     s.stateHash = runtime.scene().stateHash();
+    if (options.inspect) s.inspection = engine::describeScene(runtime.scene()).dump(2);
     if (summary) *summary = s;
     return 0;
 }

@@ -13,6 +13,7 @@ struct RunSummary {
     std::uint64_t fixedSteps = 0;
     std::size_t liveObjects = 0;
     std::uint64_t stateHash = 0;
+    std::string inspection;  // the scene as JSON, with --inspect
 };
 
 // Registers every type the data files may name (all libraries).

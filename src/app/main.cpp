@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sandbox: %s\n", error.c_str());
         return status;
     }
+    if (!summary.inspection.empty()) std::printf("%s\n", summary.inspection.c_str());
     std::printf("%s\n", app::formatSummary(summary).c_str());
     return 0;
 }

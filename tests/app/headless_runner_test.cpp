@@ -31,8 +31,10 @@ TEST(HeadlessRunner, RunsTheDefaultSceneAndRefusesUnknownOrMalformedScenes) {
     Options o;
     o.headless = true;
     o.seconds = 1.0;
+    o.inspect = true;
     RunSummary s;
     ASSERT_EQ(runHeadless(o, &s), 0);
+    EXPECT_NE(s.inspection.find("\"GameController\""), std::string::npos);
     EXPECT_EQ(s.frames, 50u);
     EXPECT_EQ(s.fixedSteps, 50u);
     EXPECT_GT(s.liveObjects, 0u);
