@@ -13,6 +13,7 @@
 #include "engine/engine_types.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
+#include "vehicle/vehicle_types.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void registerAllTypes() {
     engine::registerEngineTypes();
     foundation::registerFoundationTypes();
     damage::registerDamageTypes();
+    vehicle::registerVehicleTypes();
     game::registerGameTypes();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/terrain/terrain.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -10,6 +11,7 @@ void registerEngineTypes() {
     auto& r = typeRegistry();
     r.addComponent<MeshFilter>();
     r.addComponent<RectTransform>();
+    r.addComponent<Terrain>();
 }
 
 }  // namespace engine

@@ -1,17 +1,17 @@
 #pragma once
-// The scene singleton that makes a scene a driving scene. Wheels and the
-// deformation test for its registration when they are created and switch
-// themselves off without it; everything else it does comes with the game flow.
+// The scene singleton of every driving scene. Its registration (first created
+// wins, a duplicate removes itself) lives in GameControllerBase, which wheels and
+// the deformation test when they are created.
 
-#include "foundation/singleton.h"
+#include "foundation/game_controller_base.h"
 
 namespace game {
 
-class GameController : public foundation::Singleton<GameController> {
+class GameController : public foundation::GameControllerBase {
     SANDBOX_COMPONENT(GameController)
 public:
-    // Asks the platform every time: phones and tablets.
-    static bool IsMobilePlatform();
+    // The registered controller, or nullptr when the scene has none.
+    static GameController* Instance() { return dynamic_cast<GameController*>(GameControllerBase::Instance()); }
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 using game::GameController;
 
 TEST(GameControllerRegistration, FirstRegistersDuplicateGoesAndDestroyedMeansNone) {
+    EXPECT_FALSE(foundation::GameControllerBase::IsDrivingScene());
     engine::Time::reset();
     engine::Runtime runtime;
     EXPECT_EQ(GameController::Instance(), nullptr);

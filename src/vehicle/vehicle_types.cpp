@@ -1,0 +1,16 @@
+#include "vehicle/vehicle_types.h"
+
+#include "engine/core/type_registry.h"
+#include "vehicle/ground_detection.h"
+
+namespace vehicle {
+
+void registerVehicleTypes() {
+    auto& r = engine::typeRegistry();
+    r.addAsset<GroundConfig>();
+    r.addComponent<ObjectGroundEntity>();
+    r.addComponent<TerrainGroundEntity>();
+    r.addComponent<GroundDetection>();
+}
+
+}  // namespace vehicle
