@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "vehicle/ground_detection.h"
+#include "vehicle/models/car_model.h"
 
 namespace vehicle {
 
@@ -11,6 +12,7 @@ void registerVehicleTypes() {
     r.addComponent<ObjectGroundEntity>();
     r.addComponent<TerrainGroundEntity>();
     r.addComponent<GroundDetection>();
+    registerCarModelGenerators();
 }
 
 }  // namespace vehicle
