@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "engine/render/quality.h"
 
 namespace app {
 
@@ -16,6 +19,34 @@ bool parseDouble(const std::string& s, double& out) {
     }
 }
 
+bool parseSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    const char* b = s.data();
+    auto [p1, e1] = std::from_chars(b, b + x, w);
+    auto [p2, e2] = std::from_chars(b + x + 1, b + s.size(), h);
+    return e1 == std::errc() && p1 == b + x && e2 == std::errc() && p2 == b + s.size() && w >= 16 && h >= 16 && w <= 8192 &&
+           h <= 8192;
+}
+
+// A level's number or its name in any letter case ("high", "Very Low").
+std::optional<int> parseQuality(const std::string& s) {
+    const auto& names = engine::quality::names();
+    int index = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+    if (ec == std::errc() && p == s.data() + s.size()) {
+        if (index >= 0 && index < static_cast<int>(names.size())) return index;
+        return std::nullopt;
+    }
+    auto lower = [](std::string x) {
+        for (char& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return x;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (lower(names[i]) == lower(s)) return static_cast<int>(i);
+    return std::nullopt;
+}
+
 bool parseUnsigned(const std::string& s, std::uint32_t& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -25,12 +56,23 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
+           "               [--car NAME] [--drive SCRIPT] [--telemetry FILE]\n"
+           "               [--screenshot FILE] [--window-size WxH] [--quality LEVEL]\n"
+           "       sandbox figures [--car NAME]\n"
+           "       sandbox prepare-terrain --scene PATH\n"
            "  --headless     run without a window, audio or real input\n"
            "  --scene        a scene of the build list, or a path to a scene file\n"
-           "  --seconds      simulated seconds to run (headless)\n"
+           "  --seconds      simulated seconds to run (headless, screenshots; in a window: then quit)\n"
            "  --seed         seed of the random source\n"
-           "  --frame-dt     frame time in seconds (default: the fixed step)\n"
-           "  --inspect      print every object with its components' fields after the run\n";
+           "  --frame-dt     frame time in seconds (default: the fixed step; in a window: real time)\n"
+           "  --screenshot   render in the window at fixed frame steps and write the last frame as PNG\n"
+           "  --window-size  window size in pixels, e.g. 1280x720\n"
+           "  --quality      quality level by number (0 = lowest) or name, e.g. High\n"
+           "  --inspect      print every object with its components' fields after the run\n"
+           "  --car          player 1's car by name (from the game settings' vehicle list)\n"
+           "  --drive        a drive script for the player cars\n"
+           "  --telemetry    write per-step telemetry of every car (JSON lines)\n"
+           "  figures        drive each car like a road test and print its figures\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -45,8 +87,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             return &args[++i];
         };
-        if (a == "--headless") {
+        if (a == "figures" && i == 0) {
+            o.figures = true;
             o.headless = true;
+        } else if (a == "prepare-terrain" && i == 0) {
+            o.prepareTerrain = true;
+            o.headless = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--car" || a == "--drive" || a == "--telemetry") {
+            const std::string* v = value(a.c_str());
+            if (!v) return r;
+            if (v->empty()) {
+                r.error = a + " needs a value";
+                return r;
+            }
+            (a == "--car" ? o.car : a == "--drive" ? o.drive : o.telemetry) = *v;
         } else if (a == "--inspect") {
             o.inspect = true;
         } else if (a == "--help" || a == "-h") {
@@ -62,6 +118,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--seconds needs a number of seconds >= 0, got \"" + *v + "\"";
                 return r;
             }
+            o.secondsGiven = true;
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return r;
@@ -80,11 +137,38 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.frameDt = static_cast<float>(dt);
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v) return r;
+            if (v->empty()) {
+                r.error = "--screenshot needs a file name";
+                return r;
+            }
+            o.screenshot = *v;
+        } else if (a == "--window-size") {
+            const std::string* v = value("--window-size");
+            if (!v) return r;
+            if (!parseSize(*v, o.windowWidth, o.windowHeight)) {
+                r.error = "--window-size needs WIDTHxHEIGHT in pixels (16 to 8192 each), got \"" + *v + "\"";
+                return r;
+            }
+        } else if (a == "--quality") {
+            const std::string* v = value("--quality");
+            if (!v) return r;
+            o.qualityLevel = parseQuality(*v);
+            if (!o.qualityLevel) {
+                std::string known;
+                for (const auto& n : engine::quality::names()) known += (known.empty() ? "" : ", ") + n;
+                r.error = "--quality needs a level number from 0 to " + std::to_string(engine::quality::count() - 1) +
+                          " or a name (" + known + "), got \"" + *v + "\"";
+                return r;
+            }
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;
         }
     }
+    if (o.headless && !o.screenshot.empty()) r.error = "--screenshot draws in a window; it cannot be combined with --headless";
     return r;
 }
 

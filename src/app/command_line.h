@@ -1,9 +1,15 @@
 #pragma once
 // Every option of the sandbox program, parsed in one place.
 //
-//   sandbox                                   the game (the window comes later; until then a
-//                                             headless run of the default scene)
+//   sandbox [--scene NAME|PATH] [--seconds S]  the game in a window (until closed, or for S
+//                                             seconds of game time)
+//   sandbox --screenshot FILE --seconds S [--scene ...] [--frame-dt D]
+//                                             renders S seconds at fixed frame steps in the
+//                                             window and writes the last frame as a PNG
 //   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D] [--inspect]
+//           [--car NAME] [--drive SCRIPT] [--telemetry FILE]
+//   sandbox figures [--car NAME]              road-test figures of the cars
+//   sandbox prepare-terrain --scene PATH      store the dominant texture tables of a scene's terrains
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +24,17 @@ struct Options {
     double seconds = 5.0;              // simulated seconds to run
     std::optional<std::uint32_t> seed;
     std::optional<float> frameDt;      // fixed frame time; default the fixed step
+    std::string drive;                 // drive script for player 1's car (and 2's)
+    std::string telemetry;             // JSON-lines telemetry file
+    std::string car;                   // player 1's car by VehicleName
+    bool figures = false;              // the "figures" tool: road-test figures of the cars
+    bool prepareTerrain = false;       // the "prepare-terrain" tool on --scene
     bool inspect = false;              // print the scene's objects and fields after the run
+    bool secondsGiven = false;         // --seconds was on the command line
+    std::string screenshot;            // PNG file to write after the run (window only)
+    int windowWidth = 1280;            // pixels
+    int windowHeight = 720;            // pixels
+    std::optional<int> qualityLevel;   // index into engine::quality::names()
     bool help = false;
 };
 

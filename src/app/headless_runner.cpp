@@ -4,15 +4,21 @@
 #include <cstdio>
 
 #include "damage/damage_types.h"
+#include "app/player_car.h"
+#include "app/scripted_driver.h"
+#include "app/telemetry.h"
 #include "engine/core/inspector.h"
+#include "engine/render/render_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/time.h"
 #include "engine/engine_types.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
+#include "vehicle/car_controller.h"
 #include "vehicle/vehicle_types.h"
 
 namespace app {
@@ -23,6 +29,7 @@ void registerAllTypes() {
     damage::registerDamageTypes();
     vehicle::registerVehicleTypes();
     game::registerGameTypes();
+    engine::typeRegistry().addComponent<ScriptedDriver>();
 }
 
 std::string formatSummary(const RunSummary& s) {
@@ -44,10 +51,43 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error)
         scene = build.front();
     }
     engine::Runtime runtime;
+    engine::installNullRenderer(runtime);  // visibility from the camera frusta, as in a window
     std::string loadError;
     if (!runtime.loadSceneNow(scene, &loadError)) {
         if (error) *error = loadError;
         return 2;
+    }
+    if (!options.car.empty() || !options.drive.empty()) {
+        std::string carError;
+        vehicle::CarController* car = preparePlayerCar(runtime.scene(), options.car, carError);
+        if (!car) {
+            if (error) *error = carError;
+            return 2;
+        }
+        if (!options.drive.empty()) {
+            std::string scriptError;
+            auto script = loadDriveScript(options.drive, scriptError);
+            if (!script) {
+                if (error) *error = scriptError;
+                return 2;
+            }
+            for (const auto& e : script->events)
+                if (e.car != 0) {
+                    engine::log::warning("The drive script names car 1, but this run has only player 1's car");
+                    break;
+                }
+            auto* driver = car->object().addComponent<ScriptedDriver>();
+            driver->drive(std::make_shared<const DriveScript>(std::move(*script)), 0);
+        }
+    }
+    TelemetryWriter* telemetry = nullptr;
+    if (!options.telemetry.empty()) {
+        telemetry = &runtime.scene().system<TelemetryWriter>();
+        std::string telemetryError;
+        if (!telemetry->open(options.telemetry, telemetryError)) {
+            if (error) *error = telemetryError;
+            return 2;
+        }
     }
     const float dt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const auto frames = static_cast<std::uint64_t>(std::llround(options.seconds / dt));

@@ -4,6 +4,8 @@
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
+#include "app/tools.h"
+#include "app/window_runner.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,9 +18,19 @@ int main(int argc, char** argv) {
         std::printf("%s", app::usage().c_str());
         return 0;
     }
-    // No window yet: every run is headless.
-    app::RunSummary summary;
+    if (int status = 0; app::runTool(parsed.options, status)) return status;
     std::string error;
+    if (!parsed.options.headless) {
+        app::WindowRunStats stats;
+        const int status = app::runWindowed(parsed.options, &stats, &error);
+        if (status != 0) {
+            std::fprintf(stderr, "sandbox: %s\n", error.c_str());
+            return status;
+        }
+        std::printf("%s\n", app::formatStats(stats).c_str());
+        return 0;
+    }
+    app::RunSummary summary;
     const int status = app::runHeadless(parsed.options, &summary, &error);
     if (status != 0) {
         std::fprintf(stderr, "sandbox: %s\n", error.c_str());

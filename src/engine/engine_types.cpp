@@ -2,9 +2,12 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/input/input_types.h"
+#include "engine/physics/physics_types.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/render_types.h"
 #include "engine/terrain/terrain.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 
@@ -13,6 +16,9 @@ void registerEngineTypes() {
     r.addComponent<MeshFilter>();
     r.addComponent<RectTransform>();
     r.addComponent<Terrain>();
+    registerPhysicsTypes();
+    registerRenderTypes();
+    registerUiTypes();
     registerInputTypes();
 }
 

@@ -21,7 +21,7 @@ void TerrainGroundEntity::onCreate() {
 }
 
 GroundConfig* TerrainGroundEntity::GetGroundConfig(const glm::vec3& position) {
-    const int width = TerrainData ? TerrainData->alphamapWidth() : 0;
+    const int width = TerrainData ? TerrainData->alphamapResolution : 0;
     // Points off the terrain (or a table never prepared) have no cell: the
     // terrain's default answers there instead of a read outside the table.
     if (width <= 0 || !(StepX > 0) || !(StepZ > 0)) return DefaultConfig.get();
@@ -43,20 +43,21 @@ bool TerrainGroundEntity::CacheDominantTextures() {
         return false;
     }
     const engine::TerrainData& data = *terrain->terrainData;
-    const int w = data.alphamapWidth();
+    const int w = data.alphamapResolution;
     if (w <= 0) {
         engine::log::error(engine::str("[", object().name(), "] terrain without texture weights"));
         return false;
     }
-    StepX = data.size().x / static_cast<float>(w);
-    StepZ = data.size().z / static_cast<float>(data.alphamapHeight());
+    // Weight maps are square: as many cells along z as along x.
+    StepX = data.size.x / static_cast<float>(w);
+    StepZ = data.size.z / static_cast<float>(w);
     DominateTextures.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(w), 0);
     for (int ix = 0; ix < w; ++ix) {
         for (int iz = 0; iz < w; ++iz) {
             int best = 0;
             float bestWeight = 0.0f;
-            for (int layer = 0; layer < data.alphamapLayers() && layer < 256; ++layer) {
-                const float weight = data.weight(ix, iz, layer);
+            for (int layer = 0; layer < data.alphamapLayers && layer < 256; ++layer) {
+                const float weight = data.textureWeight(ix, iz, layer);
                 if (weight > bestWeight) {  // strictly larger: the lowest layer wins ties
                     bestWeight = weight;
                     best = layer;

@@ -2,6 +2,7 @@
 // settings assets load lazily by name.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ protected:
         Time::reset();
         typeRegistry().addComponent<Service>();
         registerFoundationTypes();
-        dir = std::filesystem::temp_directory_path() / ("singleton_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        dir = std::filesystem::temp_directory_path() / ("singleton_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "data");
         resources().setRoot(dir);

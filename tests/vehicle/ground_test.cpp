@@ -37,10 +37,10 @@ protected:
         SceneObject* o = runtime.scene().createStaged("Terrain");
         o->transform().setPosition({-20, 0, -20});
         auto data = std::make_shared<TerrainData>();
-        data->setSize({40, 5, 40});
-        std::vector<float> w;
-        for (const auto& c : cells) w.insert(w.end(), c.begin(), c.end());
-        data->setAlphamaps(4, 3, w);
+        data->size = {40, 5, 40};
+        data->alphamapResolution = 4;
+        data->alphamapLayers = 3;
+        for (const auto& c : cells) data->alphamaps.insert(data->alphamaps.end(), c.begin(), c.end());
         o->addComponent<Terrain>()->terrainData = data;
         return o;
     }

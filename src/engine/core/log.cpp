@@ -1,11 +1,15 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
 
 namespace {
-LogCapture* g_capture = nullptr;
+std::vector<LogCapture*>& captures() {
+    static std::vector<LogCapture*> list;
+    return list;
+}
 LogLevel g_printLevel = LogLevel::Info;
 
 const char* levelName(LogLevel level) {
@@ -22,7 +26,7 @@ namespace log {
 
 void write(LogLevel level, std::string_view text) {
     bool silenced = false;
-    for (LogCapture* c = g_capture; c; c = c->outer_) {
+    for (LogCapture* c : captures()) {
         c->entries_.push_back({level, std::string(text)});
         silenced = silenced || c->silence_;
     }
@@ -35,9 +39,9 @@ void setPrintLevel(LogLevel level) { g_printLevel = level; }
 
 }  // namespace log
 
-LogCapture::LogCapture(bool silence) : silence_(silence), outer_(g_capture) { g_capture = this; }
+LogCapture::LogCapture(bool silence) : silence_(silence) { captures().push_back(this); }
 
-LogCapture::~LogCapture() { g_capture = outer_; }
+LogCapture::~LogCapture() { std::erase(captures(), this); }
 
 bool LogCapture::contains(std::string_view text) const {
     for (const auto& e : entries_)

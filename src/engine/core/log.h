@@ -36,8 +36,8 @@ std::string str(const Args&... args) {
     return out.str();
 }
 
-// Records every message written while it lives. Captures nest; the innermost
-// and every outer one see the same messages. Set `silence` to keep stderr quiet.
+// Records every message written while it lives. Captures may overlap and end
+// in any order; each live one sees every message. Set `silence` to keep stderr quiet.
 class LogCapture {
 public:
     explicit LogCapture(bool silence = true);
@@ -55,7 +55,6 @@ private:
     friend void log::write(LogLevel, std::string_view);
     std::vector<LogEntry> entries_;
     bool silence_;
-    LogCapture* outer_;
 };
 
 }  // namespace engine

@@ -11,17 +11,21 @@
 namespace engine {
 
 namespace {
-Runtime* g_current = nullptr;
+// Live runtimes, newest last; they may end in any order.
+std::vector<Runtime*>& liveRuntimes() {
+    static std::vector<Runtime*> list;
+    return list;
 }
+}  // namespace
 
-Runtime::Runtime() : scene_(std::make_unique<Scene>()), previous_(g_current) { g_current = this; }
+Runtime::Runtime() : scene_(std::make_unique<Scene>()) { liveRuntimes().push_back(this); }
 
 Runtime::~Runtime() {
     scene_->clear();
-    g_current = previous_;
+    std::erase(liveRuntimes(), this);
 }
 
-Runtime* Runtime::current() { return g_current; }
+Runtime* Runtime::current() { return liveRuntimes().empty() ? nullptr : liveRuntimes().back(); }
 
 void Runtime::addHook(Hook stage, std::function<void()> fn) { hooks_.emplace_back(stage, std::move(fn)); }
 
@@ -113,12 +117,17 @@ void Runtime::frame(float unscaledDelta) {
 }
 
 Scene& activeScene() {
-    assert(g_current && "no runtime");
-    return g_current->scene();
+    Runtime* r = Runtime::current();
+    assert(r && "no runtime");
+    return r->scene();
 }
 
-void loadScene(const std::string& name) { g_current->requestSceneLoad(name); }
-void loadScene(int buildIndex) { g_current->requestSceneLoad(buildIndex); }
+void loadScene(const std::string& name) {
+    if (Runtime* r = Runtime::current()) r->requestSceneLoad(name);
+}
+void loadScene(int buildIndex) {
+    if (Runtime* r = Runtime::current()) r->requestSceneLoad(buildIndex);
+}
 
 SceneObject* instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
                          SceneObject* parent) {

@@ -24,7 +24,7 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The runtime created last and still alive (game code reaches the scene through it).
+    // The newest runtime still alive (game code reaches the scene through it).
     static Runtime* current();
 
     Scene& scene() { return *scene_; }
@@ -61,7 +61,6 @@ private:
     std::vector<std::pair<Hook, std::function<void()>>> hooks_;
     std::uint64_t frames_ = 0;
     std::uint64_t fixedSteps_ = 0;
-    Runtime* previous_;
 };
 
 // Shortcuts for game code.

@@ -1,6 +1,9 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
+#include "engine/render/gltf_loader.h"
 #include "engine/render/mesh_filter.h"
 
 namespace engine {
@@ -49,6 +52,16 @@ std::size_t Mesh::dropInvalidTriangles() {
     dropped += (triangles.size() % 3) ? 1 : 0;
     triangles = std::move(kept);
     return dropped;
+}
+
+SubMesh Mesh::submesh(std::size_t index) const {
+    const auto total = static_cast<std::uint32_t>(triangles.size() - triangles.size() % 3);
+    if (submeshes.empty()) return index == 0 ? SubMesh{0, total} : SubMesh{};
+    if (index >= submeshes.size()) return {};
+    SubMesh s = submeshes[index];
+    s.firstIndex = std::min(s.firstIndex, total);
+    s.indexCount = std::min(s.indexCount - s.indexCount % 3, total - s.firstIndex);
+    return s;
 }
 
 namespace {
@@ -159,6 +172,26 @@ void FieldTraits<MeshPtr>::read(MeshPtr& v, const Json& j, ReadContext& ctx) {
         if (MeshPtr m = generateMesh(it->get<std::string>(), j, ctx)) v = std::move(m);
         return;
     }
+    if (auto it = j.find("model"); it != j.end()) {
+        std::string meshName;
+        if (auto m = j.find("mesh"); m != j.end()) {
+            if (!m->is_string()) {
+                ReadContext::Scope s(ctx, "mesh");
+                ctx.error("expected a mesh name");
+                return;
+            }
+            meshName = m->get<std::string>();
+        }
+        if (!it->is_string()) {
+            ReadContext::Scope s(ctx, "model");
+            ctx.error("expected a model file name");
+            return;
+        }
+        std::string error;
+        if (MeshPtr m = modelMesh(it->get<std::string>(), meshName, error)) v = std::move(m);
+        else ctx.error(error);
+        return;
+    }
     auto m = std::make_shared<Mesh>();
     if (j.contains("name") && j["name"].is_string()) m->name = j["name"].get<std::string>();
     const int before = ctx.problems();
@@ -191,13 +224,21 @@ Json FieldTraits<MeshPtr>::write(const MeshPtr& v) {
     return Json{{"name", v->name}, {"vertices", v->vertices.size()}, {"triangles", v->triangles.size() / 3}};
 }
 
+MeshSlot& MeshSlot::operator=(const MeshSlot& other) {
+    if (this == &other) return *this;
+    // Another object's private copy stays private: the receiver gets its own.
+    mesh = other.mesh && other.ownsCopy ? std::make_shared<Mesh>(*other.mesh) : other.mesh;
+    ownsCopy = false;
+    return *this;
+}
+
 Mesh* MeshFilter::mesh() {
-    if (!sharedMesh_) return nullptr;
-    if (!ownsCopy_) {
-        sharedMesh_ = std::make_shared<Mesh>(*sharedMesh_);
-        ownsCopy_ = true;
+    if (!slot_.mesh) return nullptr;
+    if (!slot_.ownsCopy) {
+        slot_.mesh = std::make_shared<Mesh>(*slot_.mesh);
+        slot_.ownsCopy = true;
     }
-    return sharedMesh_.get();
+    return slot_.mesh.get();
 }
 
 }  // namespace engine

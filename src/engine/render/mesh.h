@@ -14,8 +14,15 @@
 
 #include "engine/core/reflection.h"
 #include "engine/math/bounds.h"
+#include "engine/render/instance_id.h"
 
 namespace engine {
+
+// A run of the triangle list drawn with one material.
+struct SubMesh {
+    std::uint32_t firstIndex = 0;  // into Mesh::triangles
+    std::uint32_t indexCount = 0;  // a multiple of 3
+};
 
 class Mesh {
 public:
@@ -23,7 +30,9 @@ public:
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uv;
-    std::vector<std::uint32_t> triangles;  // three indices per triangle
+    std::vector<std::uint32_t> triangles;  // three indices per triangle, clockwise seen from the front
+    // Material slots; empty means the whole triangle list is one slot.
+    std::vector<SubMesh> submeshes;
     // Vertex data is kept in memory (all meshes are, unless a loader says otherwise).
     bool readable = true;
 
@@ -38,9 +47,17 @@ public:
     // Drops triangles with an index outside the vertex list; returns how many.
     std::size_t dropInvalidTriangles();
 
+    // Number of material slots (at least 1).
+    std::size_t submeshCount() const { return submeshes.empty() ? 1 : submeshes.size(); }
+    // Slot `index`, limited to the triangle list; an empty range for an unknown slot.
+    SubMesh submesh(std::size_t index) const;
+    // Unique per mesh object; a copy gets its own (GPU caches key on it).
+    std::uint64_t id() const { return id_.value(); }
+
 private:
     Bounds bounds_{};
     std::uint64_t version_ = 1;
+    InstanceId id_;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
@@ -54,7 +71,9 @@ MeshPtr generateMesh(const std::string& name, const Json& params, ReadContext& c
 MeshPtr makeBoxMesh(const glm::vec3& size);
 MeshPtr makePlaneMesh(const glm::vec2& size, int subdivisions);
 
-// Mesh fields read {"generator": name, ...params} or inline data
+// Mesh fields read {"generator": name, ...params}, a model file
+// {"model": "car.gltf", "mesh": "Body"} (under assets/models/; without "mesh" the
+// file's first mesh), or inline data
 // {"vertices": [[x,y,z]...], "triangles": [i...], "normals": [...], "uv": [...]}.
 template <>
 struct FieldTraits<MeshPtr> {

@@ -1,52 +1,17 @@
 #pragma once
-// Terrain data: a square height grid over a rectangle of the x-z plane, and a
-// square texture weight map (per cell, one weight per texture layer) that
-// ground surfaces read. The terrain object's position is the grid's corner at
-// (x, z) = (0, 0); the grid spans size.x along x and size.z along z.
+// The terrain of a scene object: shared height and texture-weight data (see
+// engine/physics/terrain_data.h), built inline or by a named generator, which a
+// terrain collider on the same object and ground surfaces read.
 
-#include <cstdint>
+#include <functional>
 #include <memory>
-#include <vector>
-
-#include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
+#include "engine/physics/terrain_data.h"
 
 namespace engine {
-
-class TerrainData {
-public:
-    // Height samples: resolution x resolution, row-major by z then x, each 0..1 of size.y.
-    int heightmapResolution() const { return heightRes_; }
-    glm::vec3 size() const { return size_; }
-    void setSize(const glm::vec3& size);
-    void setHeights(int resolution, std::vector<float> normalisedHeights);
-    float normalisedHeight(int x, int z) const;  // clamped to the grid
-    // World-space height (relative to the terrain object) at a point of the local x-z plane,
-    // interpolated between samples; points outside the grid use its border.
-    float heightAt(float localX, float localZ) const;
-    const std::vector<float>& heights() const { return heights_; }
-
-    // Texture weights: width x width cells, `layers` weights each.
-    int alphamapWidth() const { return alphaWidth_; }
-    int alphamapHeight() const { return alphaWidth_; }
-    int alphamapLayers() const { return layers_; }
-    void setAlphamaps(int width, int layers, std::vector<float> weights);
-    // The weight of one layer at cell (x, z); 0 outside the map.
-    float weight(int x, int z, int layer) const;
-
-    std::uint64_t version() const { return version_; }
-
-private:
-    glm::vec3 size_{100.0f, 10.0f, 100.0f};
-    int heightRes_ = 2;
-    std::vector<float> heights_ = std::vector<float>(4, 0.0f);
-    int alphaWidth_ = 0;
-    int layers_ = 0;
-    std::vector<float> alphamaps_;
-    std::uint64_t version_ = 1;
-};
 
 using TerrainDataPtr = std::shared_ptr<TerrainData>;
 
@@ -54,8 +19,8 @@ using TerrainDataPtr = std::shared_ptr<TerrainData>;
 using TerrainGenerator = std::function<TerrainDataPtr(const Json& params, ReadContext& ctx)>;
 void registerTerrainGenerator(const std::string& name, TerrainGenerator generator);
 
-// Terrain fields read {"generator": name, ...} or inline data:
-// {"size": [x, y, z], "heights": [[row z=0 ...], ...], "alphamaps": {"width": w, "layers": l, "weights": [...]}}.
+// Terrain data fields read {"generator": name, ...params} or the data's own fields
+// ({"size", "heightmapResolution", "heights", "alphamapResolution", "alphamapLayers", "alphamaps"}).
 template <>
 struct FieldTraits<TerrainDataPtr> {
     static void read(TerrainDataPtr& v, const Json& j, ReadContext& ctx);
@@ -66,8 +31,10 @@ class Terrain : public Component {
     SANDBOX_COMPONENT(Terrain)
 public:
     TerrainDataPtr terrainData;
-    // Height of the terrain surface under a world point (world y).
+    // Height of the surface under a world point (world y).
     float sampleHeight(const glm::vec3& worldPosition) const;
+    // Hands the data to a terrain collider on the same object that has none of its own.
+    void onCreate() override;
     void reflect(Fields& f) override { f("terrainData", terrainData); }
 };
 

@@ -2,6 +2,7 @@
 // reported with the file and the place in it, and the rest still loads.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,7 +72,7 @@ protected:
         Time::reset();
         typeRegistry().addComponent<Sampler>();
         testing_support::registerRecorder();
-        dir = std::filesystem::temp_directory_path() / ("data_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        dir = std::filesystem::temp_directory_path() / ("data_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

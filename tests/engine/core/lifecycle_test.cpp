@@ -174,3 +174,13 @@ TEST_F(Lifecycle, FixedStepsFollowGameTimeAndTheTimeScale) {
 }
 
 }  // namespace
+
+TEST(Runtimes, TheNewestLiveRuntimeIsCurrentWhateverOrderTheyEndIn) {
+    auto first = std::make_unique<engine::Runtime>();
+    auto second = std::make_unique<engine::Runtime>();
+    EXPECT_EQ(engine::Runtime::current(), second.get());
+    first.reset();  // the older one ends first
+    EXPECT_EQ(engine::Runtime::current(), second.get());
+    second.reset();
+    EXPECT_EQ(engine::Runtime::current(), nullptr);
+}

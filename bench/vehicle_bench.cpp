@@ -1,0 +1,49 @@
+// Cost of the whole vehicle logic (car controller, wheels, wheel colliders and
+// the physics step) per fixed step, for 1, 10 and 100 cars driving on the
+// proving ground.
+
+#include <benchmark/benchmark.h>
+
+#include "app/headless_runner.h"
+#include "app/player_car.h"
+#include "app/scripted_driver.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "vehicle/car_controller.h"
+
+namespace {
+
+void BM_CarsFixedStep(benchmark::State& state) {
+    app::registerAllTypes();
+    engine::LogCapture quiet;
+    engine::Time::reset();
+    engine::Runtime runtime;
+    if (!runtime.loadSceneNow("proving_ground")) {
+        state.SkipWithError("no proving ground");
+        return;
+    }
+    const int cars = static_cast<int>(state.range(0));
+    std::string error;
+    for (int i = 0; i < cars; ++i) {
+        vehicle::CarController* car = app::preparePlayerCar(runtime.scene(), i % 2 ? "sportscar" : "hatchback", error);
+        if (!car) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // A grid on the straight, 5 m apart across and 8 m along.
+        car->transform().setPosition({-10.0f + static_cast<float>(i % 5) * 5.0f, 0.05f, 20.0f + static_cast<float>(i / 5) * 8.0f});
+        auto* driver = car->object().addComponent<app::ScriptedDriver>();
+        driver->values.acceleration = 0.5f;
+    }
+    for (int i = 0; i < 50; ++i) runtime.frame(0.02f);
+    for (auto _ : state) runtime.frame(0.02f);
+    state.counters["cars"] = cars;
+    state.counters["us_per_car"] =
+        benchmark::Counter(static_cast<double>(cars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CarsFixedStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

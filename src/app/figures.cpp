@@ -1,0 +1,231 @@
+#include "app/figures.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "app/player_car.h"
+#include "app/scripted_driver.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/math/math.h"
+#include "foundation/settings.h"
+#include "vehicle/car_controller.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float k100 = 100.0f / 3.6f;
+constexpr float kSkidpadRadius = 40.0f;
+
+// One car on a freshly loaded proving ground, with a driver the tool steers.
+class TestDrive {
+public:
+    bool start(const std::string& car, std::string& error) {
+        engine::Time::reset();
+        runtime_ = std::make_unique<engine::Runtime>();
+        if (!runtime_->loadSceneNow("proving_ground", &error)) return false;
+        car_ = preparePlayerCar(runtime_->scene(), car, error);
+        if (!car_) return false;
+        driver_ = car_->object().addComponent<ScriptedDriver>();
+        startPosition_ = car_->transform().position();
+        for (int i = 0; i < 100; ++i) step();  // settle on the suspension
+        return true;
+    }
+    void step() {
+        runtime_->frame(kStep);
+        simulated_ += kStep;
+    }
+    vehicle::CarController& car() { return *car_; }
+    DriverValues& input() { return driver_->values; }
+    engine::Scene& scene() { return runtime_->scene(); }
+    glm::vec3 startPosition() const { return startPosition_; }
+    double simulated() const { return simulated_; }
+
+    // Steers toward a point on the line x = startX, `ahead` metres down the road.
+    void holdLine(float ahead = 25.0f) {
+        const glm::vec3 p = car_->transform().position();
+        const glm::vec3 target(startPosition_.x, p.y, p.z + ahead);
+        steerToward(target);
+    }
+    void steerToward(const glm::vec3& target) {
+        const glm::vec3 fwd = car_->transform().forward();
+        const glm::vec3 to = target - car_->transform().position();
+        const float angle = engine::signedAngle({fwd.x, 0, fwd.z}, {to.x, 0, to.z}, {0, 1, 0});
+        const float maxSteer = std::max(car_->Steer.MaxSteerAngle, 1.0f);
+        input().horizontal = std::clamp(angle / maxSteer * 1.5f, -1.0f, 1.0f);
+    }
+    // Throttle and brake toward a speed (m/s).
+    void holdSpeed(float target) {
+        const float v = car_->CurrentSpeed();
+        input().acceleration = std::clamp((target - v) * 0.6f + 0.15f, 0.0f, 1.0f);
+        input().brakeReverse = v > target + 1.5f ? std::clamp((v - target - 1.5f) * 0.3f, 0.0f, 1.0f) : 0.0f;
+    }
+
+private:
+    std::unique_ptr<engine::Runtime> runtime_;
+    vehicle::CarController* car_ = nullptr;
+    ScriptedDriver* driver_ = nullptr;
+    glm::vec3 startPosition_{0.0f};
+    double simulated_ = 0;
+};
+
+float yawOf(const vehicle::CarController& car) {
+    const glm::vec3 f = car.transform().forward();
+    return std::atan2(f.x, f.z) * 57.2957795f;
+}
+
+bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated, std::string& error) {
+    TestDrive d;
+    if (!d.start(name, error)) return false;
+    fig.car = d.car().VehicleName;
+    d.input().acceleration = 1;
+    double t = 0, lastCheck = 0;
+    float best = 0, bestAtCheck = 0;
+    while (t < 120) {
+        d.holdLine();
+        d.step();
+        t += kStep;
+        const float v = d.car().CurrentSpeed();
+        if (fig.zeroTo100 < 0 && v >= k100) fig.zeroTo100 = t;
+        best = std::max(best, v);
+        if (t - lastCheck >= 4) {
+            // Top speed: less than 1 km/h gained in 4 s.
+            if (best - bestAtCheck < 1.0f / 3.6f && t > 10) break;
+            bestAtCheck = best;
+            lastCheck = t;
+        }
+        if (d.car().transform().position().z - d.startPosition().z > 2900) break;  // end of the straight
+    }
+    fig.topSpeed = best * 3.6;
+    simulated += d.simulated();
+    return true;
+}
+
+bool brakingRun(const std::string& name, CarFigures& fig, double& simulated, std::string& error) {
+    TestDrive d;
+    if (!d.start(name, error)) return false;
+    d.input().acceleration = 1;
+    double t = 0;
+    while (d.car().CurrentSpeed() < k100 + 1.0f && t < 60) {
+        d.holdLine();
+        d.step();
+        t += kStep;
+    }
+    // Coast to exactly 100 km/h, then full brake with the wheel held straight.
+    d.input().acceleration = 0;
+    while (d.car().CurrentSpeed() > k100 && t < 70) {
+        d.holdLine();
+        d.step();
+        t += kStep;
+    }
+    const glm::vec3 from = d.car().transform().position();
+    const float yaw0 = yawOf(d.car());
+    d.input().brakeReverse = 1;
+    d.input().horizontal = 0;
+    while (d.car().CurrentSpeed() > 0.2f && t < 90) {
+        d.step();
+        t += kStep;
+    }
+    const glm::vec3 to = d.car().transform().position();
+    fig.brakingDistance = glm::length(glm::vec2(to.x - from.x, to.z - from.z));
+    fig.brakingHeading = std::fabs(engine::deltaAngle(yaw0, yawOf(d.car())));
+    simulated += d.simulated();
+    return true;
+}
+
+bool skidpadRun(const std::string& name, CarFigures& fig, double& simulated, std::string& error) {
+    TestDrive d;
+    if (!d.start(name, error)) return false;
+    engine::SceneObject* pad = d.scene().find("Skidpad");
+    if (!pad) {
+        error = "the proving ground has no \"Skidpad\"";
+        return false;
+    }
+    const glm::vec3 centre = pad->transform().position();
+    // On the circle's east side, heading north: the circle turns left.
+    auto& tr = d.car().transform();
+    tr.setPositionAndRotation(centre + glm::vec3(kSkidpadRadius, 0.3f, 0), glm::quat(1, 0, 0, 0));
+    d.car().RB()->setVelocity(glm::vec3(0.0f));
+    d.car().RB()->setAngularVelocity(glm::vec3(0.0f));
+    float target = 6.0f;
+    float heldSpeed = 0;
+    double t = 0, heldFor = 0;
+    while (t < 240) {
+        const glm::vec3 p = tr.position();
+        const glm::vec2 radial(p.x - centre.x, p.z - centre.z);
+        const float r = glm::length(radial);
+        // Aim at a point 10 m further round the circle.
+        const float phi = std::atan2(radial.y, radial.x) + 10.0f / kSkidpadRadius;
+        d.steerToward(centre + glm::vec3(std::cos(phi) * kSkidpadRadius, 0, std::sin(phi) * kSkidpadRadius));
+        d.holdSpeed(target);
+        d.step();
+        t += kStep;
+        const float v = d.car().CurrentSpeed();
+        if (std::fabs(r - kSkidpadRadius) < 2.0f && std::fabs(v - target) < 0.6f) {
+            heldFor += kStep;
+            if (heldFor > 3.0) {
+                heldSpeed = std::max(heldSpeed, v * v / r);
+                target += 0.25f;  // held for 3 s: try a little faster
+                heldFor = 0;
+            }
+        } else if (std::fabs(r - kSkidpadRadius) >= 2.0f) {
+            heldFor = 0;
+            if (t > 20 && r > kSkidpadRadius + 8.0f) break;  // ran wide for good
+        }
+    }
+    fig.skidpadG = heldSpeed / 9.81;
+    simulated += d.simulated();
+    return true;
+}
+
+}  // namespace
+
+bool measureFigures(const std::string& car, std::vector<CarFigures>& out, std::string& error) {
+    std::vector<std::string> names;
+    if (!car.empty()) {
+        names.push_back(car);
+    } else {
+        if (auto* gs = foundation::B::GameSettings())
+            for (const auto& v : gs->AvailableVehicles)
+                if (v)
+                    if (auto* c = v->getComponent<vehicle::CarController>()) names.push_back(c->VehicleName);
+        if (names.empty()) {
+            error = "the game settings list no cars";
+            return false;
+        }
+    }
+    engine::LogCapture quiet(true);  // the runs' own messages are not figures
+    for (const auto& name : names) {
+        CarFigures fig;
+        double simulated = 0;
+        const std::clock_t c0 = std::clock();
+        if (!accelerationRun(name, fig, simulated, error) || !brakingRun(name, fig, simulated, error) ||
+            !skidpadRun(name, fig, simulated, error))
+            return false;
+        const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+        fig.simPerCpuSecond = cpu > 0 ? simulated / cpu : 0;
+        out.push_back(fig);
+    }
+    return true;
+}
+
+std::string formatFigures(const std::vector<CarFigures>& figures) {
+    std::string s = "car          0-100 km/h   100-0 km/h    top speed    skidpad   sim s / CPU s\n";
+    char line[256];
+    for (const auto& f : figures) {
+        char zero[32];
+        if (f.zeroTo100 >= 0) std::snprintf(zero, sizeof zero, "%6.2f s", f.zeroTo100);
+        else std::snprintf(zero, sizeof zero, "%8s", "never");
+        std::snprintf(line, sizeof line, "%-12s %10s   %6.1f m (%.1f deg)  %6.1f km/h   %5.2f g   %8.1f\n", f.car.c_str(),
+                      zero, f.brakingDistance, f.brakingHeading, f.topSpeed, f.skidpadG, f.simPerCpuSecond);
+        s += line;
+    }
+    return s;
+}
+
+}  // namespace app

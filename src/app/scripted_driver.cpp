@@ -1,0 +1,43 @@
+#include "app/scripted_driver.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "vehicle/car_controller.h"
+
+namespace app {
+
+void ScriptedDriver::drive(std::shared_ptr<const DriveScript> script, int car) {
+    script_ = std::move(script);
+    playback_ = script_ ? std::make_unique<DrivePlayback>(*script_, car) : nullptr;
+}
+
+void ScriptedDriver::onCreate() {
+    car_ = engine::Handle<vehicle::CarController>(object().getComponent<vehicle::CarController>());
+    if (!car_) {
+        engine::log::error(engine::str("[", object().name(), "] ScriptedDriver without CarController"));
+        return;
+    }
+    car_->SetCarControl(this);
+}
+
+void ScriptedDriver::onFixedStep() {
+    if (!playback_) return;
+    const auto commands = playback_->advance(engine::Time::time());
+    values = playback_->values();
+    for (DriveCommand c : commands) carryOut(c);
+}
+
+void ScriptedDriver::carryOut(DriveCommand command) {
+    if (!car_) return;
+    switch (command) {
+        case DriveCommand::NextGear: car_->NextGear(); break;
+        case DriveCommand::PrevGear: car_->PrevGear(); break;
+        case DriveCommand::ResetVehicle: car_->ResetVehicle(); break;
+        case DriveCommand::ConnectTrailer: car_->TryConnectDisconnectTrailer(); break;
+        case DriveCommand::SwitchMainLights:
+            engine::log::info("SwitchMainLights: this car has no lights to switch");
+            break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/telemetry.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/time.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/wheel.h"
+
+namespace app {
+
+namespace {
+nlohmann::json vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+}  // namespace
+
+nlohmann::json carTelemetry(vehicle::CarController& car) {
+    nlohmann::json wheels = nlohmann::json::array();
+    for (const auto& w : car.Wheels) {
+        if (!w) continue;
+        const vehicle::GroundConfig* g = w->CurrentGroundConfig();
+        wheels.push_back({{"name", w->object().name()},
+                          {"grounded", w->IsGrounded()},
+                          {"rpm", w->RPM()},
+                          {"forwardSlip", w->CurrentForwardSlip()},
+                          {"sidewaysSlip", w->CurrentSidewaysSlip()},
+                          {"temperature", w->WheelTemperature()},
+                          {"ground", g ? (g->Caption.empty() ? g->name() : g->Caption) : ""}});
+    }
+    const glm::vec3 v = car.RB() ? car.RB()->velocity() : glm::vec3(0.0f);
+    return {{"t", engine::Time::time()},
+            {"car", car.object().name()},
+            {"pos", vec(car.transform().position())},
+            {"vel", vec(v)},
+            {"speed", car.CurrentSpeed()},
+            {"rpm", car.EngineRPM()},
+            {"gear", car.CurrentGear()},
+            {"velocityAngle", car.VelocityAngle()},
+            {"steer", car.CurrentSteerAngle},
+            {"throttle", car.CurrentAcceleration()},
+            {"brake", car.CurrentBrake()},
+            {"wheels", std::move(wheels)}};
+}
+
+TelemetryWriter::~TelemetryWriter() {
+    if (file_) std::fclose(file_);
+}
+
+bool TelemetryWriter::open(const std::string& path, std::string& error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = "cannot write telemetry to \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void TelemetryWriter::afterFixedCallbacks() {
+    if (!file_) return;
+    for (auto* car : scene_->findComponents<vehicle::CarController>()) {
+        const std::string line = carTelemetry(*car).dump() + "\n";
+        std::fwrite(line.data(), 1, line.size(), file_);
+        ++lines_;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// Per-step telemetry of every car as JSON lines, one object per car per fixed
+// step, written after the physics step:
+//   {"t", "car", "pos", "vel", "speed", "rpm", "gear", "velocityAngle", "steer",
+//    "wheels": [{"grounded", "rpm", "forwardSlip", "sidewaysSlip", "temperature", "ground"}]}
+// Readers ignore fields they do not know, so fields can be added.
+
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene.h"
+
+namespace vehicle {
+class CarController;
+}
+
+namespace app {
+
+// The telemetry line of one car now.
+nlohmann::json carTelemetry(vehicle::CarController& car);
+
+class TelemetryWriter : public engine::SceneSystem {
+public:
+    explicit TelemetryWriter(engine::Scene& scene) : scene_(&scene) {}
+    ~TelemetryWriter() override;
+    // Opens (truncates) the file; false with `error` set when it cannot be written.
+    bool open(const std::string& path, std::string& error);
+    void afterFixedCallbacks() override;
+    std::size_t lines() const { return lines_; }
+
+private:
+    engine::Scene* scene_;
+    std::FILE* file_ = nullptr;
+    std::size_t lines_ = 0;
+};
+
+}  // namespace app

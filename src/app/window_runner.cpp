@@ -1,0 +1,146 @@
+#include "app/window_runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include <SDL.h>
+
+#include "app/headless_runner.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/platform/window.h"
+#include "engine/platform/window_pointer.h"
+#include "engine/platform/window_settings.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/quality.h"
+#include "engine/render/render_loop.h"
+#include "engine/render/render_types.h"
+#include "engine/render/screenshot.h"
+#include "engine/ui/pointer_dispatcher.h"
+#include "engine/ui/pointer_input.h"
+#include "engine/ui/ui_types.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sleeps until the next frame is due when a target frame rate is set.
+class FramePacer {
+public:
+    void wait() {
+        const int fps = engine::platform::targetFrameRate();
+        const auto now = Clock::now();
+        if (fps <= 0) {
+            next_ = now;
+            return;
+        }
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        next_ += period;
+        // After a stall, start counting again rather than rushing to catch up.
+        if (next_ < now - period) next_ = now;
+        std::this_thread::sleep_until(next_);
+    }
+
+private:
+    Clock::time_point next_ = Clock::now();
+};
+
+}  // namespace
+
+std::string formatStats(const WindowRunStats& s) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "frames=%llu meanFrameMs=%.2f worstFrameMs=%.2f", static_cast<unsigned long long>(s.frames),
+                  s.meanFrameMs, s.worstFrameMs);
+    return buf;
+}
+
+int runWindowed(const Options& options, WindowRunStats* stats, std::string* error) {
+    auto fail = [&](int status, const std::string& why) {
+        if (error) *error = why;
+        return status;
+    };
+    registerAllTypes();
+    engine::registerRenderTypes();
+    engine::registerUiTypes();
+    engine::Time::reset();
+    engine::seedGlobalRandom(options.seed.value_or(0));
+    if (options.qualityLevel) engine::quality::setLevel(*options.qualityLevel);
+
+    const bool capture = !options.screenshot.empty();
+    if (capture) {
+        // A capture is a fixed-step replay: no reason to wait for the display.
+        engine::platform::setVsync(false);
+        engine::platform::setTargetFrameRate(-1);
+    }
+    std::string why;
+    engine::platform::WindowConfig config;
+    config.width = options.windowWidth;
+    config.height = options.windowHeight;
+    config.resizable = !capture;
+    auto window = engine::platform::Window::open(config, why);
+    if (!window) return fail(1, "cannot open a window: " + why + " (use --headless, or scripts/screenshot where there is no display)");
+    auto gl = engine::gl::GlRenderer::create(why);
+    if (!gl) return fail(1, "cannot draw: " + why);
+    engine::gl::GlRenderer* glRenderer = gl.get();
+
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        const auto& build = engine::resources().buildScenes();
+        if (build.empty()) return fail(2, "the build's scene list is empty");
+        scene = build.front();
+    }
+
+    engine::Runtime runtime;
+    engine::platform::Window* w = window.get();
+    engine::Subscription pointerFeed = w->events.subscribe([w](const SDL_Event& e) {
+        engine::platform::feedPointer(engine::pointerInput(), e, w->size(), w->drawableSize());
+    });
+    runtime.addHook(engine::Runtime::Hook::Input, [w] { w->pollEvents(); });
+    engine::installWidgetInput(runtime);
+    auto renderer = engine::installRenderer(runtime, std::move(gl));
+
+    std::string loadError;
+    if (!runtime.loadSceneNow(scene, &loadError)) return fail(2, loadError);
+
+    const float fixedDt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
+    const std::uint64_t captureFrames = capture ? std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(options.seconds / fixedDt))) : 0;
+    FramePacer pacer;
+    WindowRunStats s;
+    double totalMs = 0.0;
+    auto last = Clock::now();
+    double gameSeconds = 0.0;
+    while (!w->quitRequested()) {
+        const auto start = Clock::now();
+        float dt = fixedDt;
+        if (!capture && !options.frameDt) dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
+        last = start;
+        runtime.frame(s.frames == 0 && !capture && !options.frameDt ? fixedDt : dt);
+        ++s.frames;
+        gameSeconds += dt;
+        const bool lastFrame = capture ? s.frames >= captureFrames : (options.secondsGiven && gameSeconds >= options.seconds);
+        if (capture && lastFrame) {
+            std::vector<std::uint8_t> pixels;
+            glm::ivec2 size;
+            if (!glRenderer->readPixels(pixels, size)) return fail(1, "cannot read the frame back from the GPU");
+            if (!engine::writePng(options.screenshot, size, pixels, why)) return fail(1, why);
+        }
+        w->swap();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        totalMs += ms;
+        s.worstFrameMs = std::max(s.worstFrameMs, ms);
+        if (lastFrame) break;
+        if (!capture) pacer.wait();
+    }
+    s.meanFrameMs = s.frames ? totalMs / static_cast<double>(s.frames) : 0.0;
+    if (stats) *stats = s;
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,97 @@
+#pragma once
+// Internal bookkeeping of the physics world: what each Bullet object stands
+// for. Only the physics .cpp files include this.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/collider.h"
+
+namespace engine {
+class RigidBody;
+class Joint;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+struct BodyRecord;
+struct ColliderRecord;
+
+// What the user pointer of every Bullet collision object points at.
+struct Entity {
+    enum class Kind { Body, Static, Trigger };
+    Kind kind = Kind::Static;
+    BodyRecord* body = nullptr;          // Body: its record; Trigger: the body it follows (may be null)
+    ColliderRecord* collider = nullptr;  // Static and Trigger: the collider
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    std::uint64_t id = 0;
+    BuiltShape built;
+    BodyRecord* owner = nullptr;  // the body it moves with
+    int childIndex = -1;          // in the owner's compound (-1 for triggers)
+    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
+    Entity entity;
+    bool inWorld = false;
+    bool shapeDirty = true;
+    bool objectDirty = true;
+    bool trigger = false;
+    int layer = 0;
+    std::uint64_t seenPose = 0;
+    glm::vec3 seenScale{1.0f};
+    // Pose of the collider's object relative to its owner's object (rotation and translation).
+    glm::vec3 relPosition{0.0f};
+    glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool loggedShapeProblem = false;
+};
+
+struct BodyRecord {
+    RigidBody* body = nullptr;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCompoundShape> emptyShape;  // stands in while there are no colliders
+    std::vector<ColliderRecord*> children;        // compound child order
+    std::vector<ColliderRecord*> triggers;        // trigger colliders following this body
+    Entity entity;
+    bool inWorld = false;
+    bool dirty = true;
+    bool kinematic = false;  // as set up in Bullet
+    std::uint64_t seenPose = 0;
+    glm::vec3 com{0.0f};     // centre of mass used for the Bullet body (object local)
+    glm::vec3 force{0.0f}, torque{0.0f};
+    std::vector<std::pair<glm::vec3, glm::vec3>> pointForces;  // force, world point
+    bool hasMovePosition = false, hasMoveRotation = false;
+    glm::vec3 movePosition{0.0f};
+    glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool movedThisStep = false;
+    glm::vec3 preVelocity{0.0f};
+    glm::vec3 gravityStep{0.0f};  // velocity gravity added in this step's pre-step
+    bool preActive = false;
+    int group = 0, mask = 0;
+};
+
+struct JointRecord {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btJointFeedback feedback{};
+    BodyRecord* a = nullptr;
+    BodyRecord* b = nullptr;  // null: tied to the world
+    bool dirty = true;
+    bool broken = false;  // removed by the step; waits for its component to go
+    bool warned = false;
+    glm::vec3 anchorA{0.0f};  // in A's centre-of-mass frame, for the torque about the anchor
+};
+
+// The pose of a body's object from its Bullet centre-of-mass transform, and back.
+inline btTransform comTransform(const glm::vec3& objPos, const glm::quat& objRot, const glm::vec3& com) {
+    const glm::vec3 p = objPos + objRot * com;
+    return btTransform(btQuaternion(objRot.x, objRot.y, objRot.z, objRot.w), btVector3(p.x, p.y, p.z));
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,551 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_bullet_parts.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    const auto* e0 = PhysicsWorld::entityOf(p0->m_clientObject);
+    const auto* e1 = PhysicsWorld::entityOf(p1->m_clientObject);
+    if (!e0 || !e1) return true;  // query objects of our own
+    const BodyRecord* b0 = e0->body;
+    const BodyRecord* b1 = e1->body;
+    if (!b0 && !b1) return false;
+    if (b0 == b1) return false;
+    const bool trigger = e0->kind == Entity::Kind::Trigger || e1->kind == Entity::Kind::Trigger;
+    const bool dynamic0 = b0 && !b0->kinematic && e0->kind == Entity::Kind::Body;
+    const bool dynamic1 = b1 && !b1->kinematic && e1->kind == Entity::Kind::Body;
+    if (!trigger && !dynamic0 && !dynamic1) return false;
+    return true;
+}
+
+bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
+    const int la = a->getUserIndex(), lb = b->getUserIndex();
+    if (la < 0 || la > 31 || lb < 0 || lb > 31) return true;
+    const auto ma = static_cast<std::uint32_t>(a->getUserIndex2());
+    const auto mb = static_cast<std::uint32_t>(b->getUserIndex2());
+    return ((ma >> lb) & 1u) && ((mb >> la) & 1u);
+}
+
+}  // namespace physics_detail
+
+namespace {
+bool childPairCallback(const btCollisionShape* a, const btCollisionShape* b) { return childShapesCollide(a, b); }
+
+btTransform rt(const Transform& t) { return toBt(t.position(), t.rotation()); }
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bt_(std::make_unique<BulletParts>()) {
+    // Gravity is applied by us before the step (so wheels see it); Bullet's stays 0.
+    bt_->world.setGravity(btVector3(0, 0, 0));
+    bt_->world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
+    gCompoundChildShapePairCallback = &childPairCallback;
+    gCompoundCompoundChildShapePairCallback = &childPairCallback;
+    matrix_ = loadCollisionMatrix();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components are gone by now (the scene destroys objects before its systems).
+    for (auto& j : joints_) {
+        if (j->joint) j->joint->record_ = nullptr;
+        removeConstraint(*j);
+    }
+    for (auto& b : bodies_) {
+        if (b->body) b->body->record_ = nullptr;
+        removeFromWorld(*b);
+    }
+    for (auto& c : colliders_) {
+        if (c->collider) c->collider->record_ = nullptr;
+        removeFromWorld(*c);
+    }
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bt_->world; }
+
+const Entity* PhysicsWorld::entityOf(const void* bulletObject) {
+    if (!bulletObject) return nullptr;
+    return static_cast<const Entity*>(static_cast<const btCollisionObject*>(bulletObject)->getUserPointer());
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+    if (!finite(g)) {
+        log::warning("[Physics] non-finite gravity refused");
+        return;
+    }
+    gravity_ = g;
+    for (auto& b : bodies_)
+        if (b->rb) b->rb->activate(true);
+}
+
+void PhysicsWorld::setCollisionMatrix(const CollisionMatrix& m) {
+    matrix_ = m;
+    // Filters apply when pairs form: every object is re-added with its new bits.
+    for (auto& b : bodies_) b->dirty = true;
+    for (auto& c : colliders_) c->objectDirty = true;
+}
+
+void PhysicsWorld::afterFixedCallbacks() { step(Time::fixedDeltaTime()); }
+
+// ---- registration ----
+
+BodyRecord* PhysicsWorld::recordOf(const RigidBody& b) const { return b.record_; }
+
+void PhysicsWorld::addBody(RigidBody& b) {
+    if (b.record_) return;
+    auto rec = std::make_unique<BodyRecord>();
+    rec->body = &b;
+    rec->entity.kind = Entity::Kind::Body;
+    rec->entity.body = rec.get();
+    b.record_ = rec.get();
+    bodies_.push_back(std::move(rec));
+    ownershipDirty_ = true;
+    for (auto& j : joints_) j->dirty = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody& b) {
+    BodyRecord* rec = b.record_;
+    if (!rec) return;
+    for (auto& j : joints_)
+        if (j->a == rec || j->b == rec) {
+            removeConstraint(*j);
+            j->dirty = true;
+        }
+    for (ColliderRecord* c : rec->children) {
+        c->owner = nullptr;
+        c->childIndex = -1;
+        c->shapeDirty = true;  // it may become static and concave again
+    }
+    for (ColliderRecord* c : rec->triggers) {
+        removeFromWorld(*c);
+        c->owner = nullptr;
+        c->entity.body = nullptr;
+        c->objectDirty = true;
+    }
+    removeFromWorld(*rec);
+    b.record_ = nullptr;
+    std::erase_if(bodies_, [rec](const auto& p) { return p.get() == rec; });
+    ownershipDirty_ = true;
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& b) {
+    if (b.record_) b.record_->dirty = true;
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.record_) return;
+    auto rec = std::make_unique<ColliderRecord>();
+    rec->collider = &c;
+    rec->id = c.colliderId();
+    rec->trigger = c.isTrigger();
+    rec->layer = c.object().layer();
+    rec->seenScale = c.transform().lossyScale();
+    rec->entity.collider = rec.get();
+    c.record_ = rec.get();
+    colliderIds_[rec->id] = rec.get();
+    colliders_.push_back(std::move(rec));
+    ownershipDirty_ = true;
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    ColliderRecord* rec = c.record_;
+    if (!rec) return;
+    detachCollider(*rec);
+    purgePairs(rec->id);
+    colliderIds_.erase(rec->id);
+    c.record_ = nullptr;
+    std::erase_if(colliders_, [rec](const auto& p) { return p.get() == rec; });
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    if (c.record_) c.record_->shapeDirty = true;
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    if (j.record_) return;
+    auto rec = std::make_unique<JointRecord>();
+    rec->joint = &j;
+    j.record_ = rec.get();
+    joints_.push_back(std::move(rec));
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    JointRecord* rec = j.record_;
+    if (!rec) return;
+    removeConstraint(*rec);
+    j.record_ = nullptr;
+    std::erase_if(joints_, [rec](const auto& p) { return p.get() == rec; });
+}
+
+void PhysicsWorld::jointChanged(Joint& j) {
+    if (j.record_ && !j.record_->broken) j.record_->dirty = true;
+}
+
+void PhysicsWorld::addWheel(WheelCollider& w) {
+    if (std::find(wheels_.begin(), wheels_.end(), &w) == wheels_.end()) wheels_.push_back(&w);
+}
+
+void PhysicsWorld::removeWheel(WheelCollider& w) { std::erase(wheels_, &w); }
+
+void PhysicsWorld::objectDestroyed(SceneObject&) {}
+
+void PhysicsWorld::componentDestroyed(Component& c) {
+    // Normally onDisable already unregistered it; this is the safety net.
+    if (auto* b = dynamic_cast<RigidBody*>(&c)) removeBody(*b);
+    else if (auto* col = dynamic_cast<Collider*>(&c)) removeCollider(*col);
+    else if (auto* j = dynamic_cast<Joint*>(&c)) removeJoint(*j);
+    else if (auto* w = dynamic_cast<WheelCollider*>(&c)) removeWheel(*w);
+    for (auto& b : broken_)
+        if (b.joint.raw() == &c) b.joint.reset();
+}
+
+Collider* PhysicsWorld::colliderById(std::uint64_t id) const {
+    auto it = colliderIds_.find(id);
+    return it == colliderIds_.end() ? nullptr : it->second->collider;
+}
+
+BodyRecord* PhysicsWorld::findOwner(const SceneObject& o) const {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (const auto& comp : t->object().components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->record_) return rb->record_;
+    return nullptr;
+}
+
+BodyRecord* PhysicsWorld::ownerOf(const Collider& c) const { return c.record_ ? c.record_->owner : nullptr; }
+
+// ---- removal from Bullet ----
+
+void PhysicsWorld::removeFromWorld(BodyRecord& b) {
+    if (b.inWorld && b.rb) bt_->world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    aabbsStale_ = true;
+}
+
+void PhysicsWorld::removeFromWorld(ColliderRecord& c) {
+    if (c.inWorld && c.object) bt_->world.removeCollisionObject(c.object.get());
+    c.inWorld = false;
+}
+
+void PhysicsWorld::detachCollider(ColliderRecord& c) {
+    if (BodyRecord* o = c.owner) {
+        const std::size_t before = o->children.size();
+        std::erase(o->children, &c);
+        if (o->children.size() != before) {
+            // The compound still points at this shape: take the body out until it is rebuilt.
+            removeFromWorld(*o);
+            o->dirty = true;
+        }
+        std::erase(o->triggers, &c);
+    }
+    removeFromWorld(c);
+    c.owner = nullptr;
+    c.entity.body = nullptr;
+    c.childIndex = -1;
+    c.objectDirty = true;
+}
+
+void PhysicsWorld::purgePairs(std::uint64_t id) {
+    std::erase_if(touching_, [id](const PairKey& k) { return k.a == id || k.b == id; });
+}
+
+// ---- sync ----
+
+void PhysicsWorld::syncNow() { sync(); }
+
+void PhysicsWorld::syncColliders() {
+    for (auto& rec : colliders_) {
+        ColliderRecord& c = *rec;
+        Collider& col = *c.collider;
+        const SceneObject& o = col.object();
+        bool evaluate = ownershipDirty_;
+        if (col.isTrigger() != c.trigger) {
+            detachCollider(c);
+            c.trigger = col.isTrigger();
+            c.shapeDirty = true;
+            evaluate = true;
+        }
+        const std::uint64_t pose = o.transform().poseVersion();
+        if (evaluate || pose != c.seenPose) {
+            BodyRecord* owner = findOwner(o);
+            if (owner != c.owner) {
+                const bool wasMoving = c.owner != nullptr;
+                detachCollider(c);
+                c.owner = owner;
+                if (owner) {
+                    (c.trigger ? owner->triggers : owner->children).push_back(&c);
+                    if (!c.trigger) {
+                        removeFromWorld(*owner);
+                        owner->dirty = true;
+                    }
+                    c.entity.body = c.trigger ? owner : nullptr;
+                }
+                if (wasMoving != (owner != nullptr)) c.shapeDirty = true;
+            }
+            const glm::vec3 scale = o.transform().lossyScale();
+            if (scale != c.seenScale) {
+                c.seenScale = scale;
+                c.shapeDirty = true;
+            }
+            if (owner) {
+                const Transform& bt = owner->body->transform();
+                const glm::quat inv = glm::inverse(bt.rotation());
+                const glm::vec3 relPos = inv * (o.transform().position() - bt.position());
+                const glm::quat relRot = glm::normalize(inv * o.transform().rotation());
+                const bool moved = glm::any(glm::greaterThan(glm::abs(relPos - c.relPosition), glm::vec3(1e-5f))) ||
+                                   std::fabs(glm::dot(relRot, c.relRotation)) < 1.0f - 1e-7f;
+                if (moved) {
+                    c.relPosition = relPos;
+                    c.relRotation = relRot;
+                    if (!c.trigger) owner->dirty = true;
+                }
+            } else if (c.inWorld) {
+                placeOwnObject(c);
+            }
+            c.seenPose = pose;
+        }
+        if (o.layer() != c.layer) {
+            c.layer = o.layer();
+            if (c.owner && !c.trigger) c.owner->dirty = true;
+            else c.objectDirty = true;
+        }
+    }
+    ownershipDirty_ = false;
+    for (auto& rec : colliders_)
+        if (rec->shapeDirty) rebuildShape(*rec);
+}
+
+void PhysicsWorld::rebuildShape(ColliderRecord& c) {
+    // Nothing in Bullet may keep pointing at the old shape.
+    removeFromWorld(c);
+    if (c.owner && !c.trigger) {
+        removeFromWorld(*c.owner);
+        c.owner->dirty = true;
+    }
+    c.objectDirty = true;
+    c.built = {};
+    c.built = c.collider->buildShape(c.seenScale, c.owner != nullptr);
+    if (!c.built.shape && !c.loggedShapeProblem) {
+        c.loggedShapeProblem = true;
+        log::warning(str("[Physics] collider on \"", c.collider->object().name(), "\" has no usable shape and does not collide"));
+    }
+    c.shapeDirty = false;
+}
+
+void PhysicsWorld::placeOwnObject(ColliderRecord& c) {
+    if (!c.object) return;
+    btTransform t;
+    if (c.owner && c.owner->rb) {
+        const btTransform bodyObject = c.owner->rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-c.owner->com));
+        t = bodyObject * toBt(c.relPosition, c.relRotation) * btTransform(btQuaternion::getIdentity(), toBt(c.built.offset));
+    } else {
+        t = rt(c.collider->transform()) * btTransform(btQuaternion::getIdentity(), toBt(c.built.offset));
+    }
+    c.object->setWorldTransform(t);
+    if (c.inWorld) bt_->world.updateSingleAabb(c.object.get());
+}
+
+void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {
+    removeFromWorld(c);
+    c.objectDirty = false;
+    if (!c.built.shape) return;
+    if (c.owner && !c.owner->inWorld) {
+        c.objectDirty = true;  // waits for its body
+        return;
+    }
+    if (!c.object) c.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& obj = *c.object;
+    obj.setCollisionShape(c.built.shape.get());
+    c.entity.kind = c.trigger ? Entity::Kind::Trigger : Entity::Kind::Static;
+    c.entity.collider = &c;
+    c.entity.body = c.trigger ? c.owner : nullptr;
+    obj.setUserPointer(&c.entity);
+    int flags = c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj.setCollisionFlags(flags);
+    obj.setFriction(0.6f);
+    obj.setRestitution(0.0f);
+    if (c.owner) obj.forceActivationState(DISABLE_DEACTIVATION);
+    const std::uint32_t row = matrix_.mask(c.layer);
+    c.built.shape->setUserIndex(c.layer);
+    c.built.shape->setUserIndex2(static_cast<int>(row));
+    placeOwnObject(c);
+    bt_->world.addCollisionObject(&obj, static_cast<int>(1u << c.layer), static_cast<int>(row));
+    c.inWorld = true;
+    aabbsStale_ = true;
+}
+
+namespace {
+float sanitizedMass(const RigidBody& b) {
+    const float m = b.mass();
+    if (std::isfinite(m) && m > 0.0f) return m;
+    log::warning(str("[RigidBody] \"", b.object().name(), "\": mass ", m, " is not positive; using 1 kg"));
+    return 1.0f;
+}
+}  // namespace
+
+void PhysicsWorld::rebuildBody(BodyRecord& b) {
+    RigidBody& body = *b.body;
+    const Transform& tr = body.transform();
+    glm::vec3 linear = body.pendingVelocity_, angular = body.pendingAngularVelocity_;
+    glm::vec3 oldComWorld = tr.position() + tr.rotation() * body.centerOfMass();  // no shift on the first build
+    if (b.rb) {
+        linear = toGlm(b.rb->getLinearVelocity());
+        angular = toGlm(b.rb->getAngularVelocity());
+        oldComWorld = toGlm(b.rb->getCenterOfMassPosition());
+    }
+    removeFromWorld(b);
+    const float mass = sanitizedMass(body);
+    glm::vec3 com = body.centerOfMass();
+    if (!finite(com)) com = glm::vec3(0.0f);
+    const bool kinematic = body.isKinematic();
+
+    // Children in collider id order, so a rebuilt body has the same compound.
+    std::sort(b.children.begin(), b.children.end(), [](auto* x, auto* y) { return x->id < y->id; });
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    std::uint32_t group = 0, mask = 0;
+    float totalVolume = 0.0f;
+    for (ColliderRecord* c : b.children)
+        if (c->built.shape) totalVolume += std::max(c->built.volume, 1e-9f);
+    btVector3 inertia(0, 0, 0);
+    const btTransform toCom(btQuaternion::getIdentity(), toBt(-com));
+    for (ColliderRecord* c : b.children) {
+        c->childIndex = -1;
+        if (!c->built.shape) continue;
+        const btTransform local = toCom * toBt(c->relPosition, c->relRotation) *
+                                  btTransform(btQuaternion::getIdentity(), toBt(c->built.offset));
+        c->childIndex = compound->getNumChildShapes();
+        compound->addChildShape(local, c->built.shape.get());
+        const std::uint32_t row = matrix_.mask(c->layer);
+        c->built.shape->setUserIndex(c->layer);
+        c->built.shape->setUserIndex2(static_cast<int>(row));
+        group |= 1u << c->layer;
+        mask |= row;
+        // Inertia of the child about its own origin, turned into the body frame and
+        // moved to the centre of mass (parallel axes).
+        const float m = mass * std::max(c->built.volume, 1e-9f) / totalVolume;
+        btVector3 li;
+        c->built.shape->calculateLocalInertia(m, li);
+        const btMatrix3x3& R = local.getBasis();
+        const btVector3& d = local.getOrigin();
+        for (int k = 0; k < 3; ++k) {
+            float ik = 0.0f;
+            for (int j = 0; j < 3; ++j) ik += R[k][j] * R[k][j] * li[j];
+            inertia[k] += ik + m * (d.length2() - d[k] * d[k]);
+        }
+    }
+    if (compound->getNumChildShapes() == 0) {
+        const int layer = body.object().layer();
+        group = 1u << layer;
+        mask = matrix_.mask(layer);
+        inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a solid ball of 0.5 m
+    }
+    for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], 1e-6f * mass);
+
+    if (!b.rb) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+        b.rb = std::make_unique<btRigidBody>(info);
+    }
+    btRigidBody& rb = *b.rb;
+    rb.setCollisionShape(compound.get());
+    b.compound = std::move(compound);  // the old compound goes only now
+    rb.setUserPointer(&b.entity);
+    rb.setDamping(0.0f, 0.0f);  // our own drag law runs before the step
+    rb.setFriction(0.6f);
+    rb.setRestitution(0.0f);
+    rb.setSleepingThresholds(0.15f, 0.15f);
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+    if (kinematic) {
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+        linear = angular = glm::vec3(0.0f);
+    } else {
+        rb.setCollisionFlags(rb.getCollisionFlags() &
+                             ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+        rb.setMassProps(mass, inertia);
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    const btTransform t = comTransform(tr.position(), tr.rotation(), com);
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    rb.updateInertiaTensor();
+    // Moving the centre of mass changes the velocity of the (new) centre point.
+    const glm::vec3 newComWorld = toGlm(t.getOrigin());
+    linear += glm::cross(angular, newComWorld - oldComWorld);
+    rb.setLinearVelocity(toBt(linear));
+    rb.setAngularVelocity(toBt(angular));
+    rb.setInterpolationLinearVelocity(toBt(linear));
+    rb.setInterpolationAngularVelocity(toBt(angular));
+    rb.clearForces();
+    b.com = com;
+    b.kinematic = kinematic;
+    b.group = static_cast<int>(group);
+    b.mask = static_cast<int>(mask);
+    bt_->world.addRigidBody(&rb, b.group, b.mask);
+    b.inWorld = true;
+    b.dirty = false;
+    b.seenPose = tr.poseVersion();
+    aabbsStale_ = true;
+    for (ColliderRecord* c : b.triggers) c->objectDirty = true;
+}
+
+void PhysicsWorld::teleport(BodyRecord& b) {
+    const Transform& tr = b.body->transform();
+    const btTransform t = comTransform(tr.position(), tr.rotation(), b.com);
+    btRigidBody& rb = *b.rb;
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    if (b.kinematic) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    rb.updateInertiaTensor();
+    bt_->world.updateSingleAabb(&rb);
+    rb.activate(true);
+    b.seenPose = tr.poseVersion();
+    aabbsStale_ = true;
+}
+
+void PhysicsWorld::sync() {
+    syncColliders();
+    for (auto& j : joints_)
+        if (j->constraint && ((j->a && (j->a->dirty || !j->a->inWorld)) || (j->b && (j->b->dirty || !j->b->inWorld)))) {
+            removeConstraint(*j);
+            j->dirty = true;
+        }
+    for (auto& j : joints_)
+        if (j->dirty && j->constraint) removeConstraint(*j);
+    for (auto& b : bodies_) {
+        if (b->dirty || !b->inWorld) rebuildBody(*b);
+        else if (b->body->transform().poseVersion() != b->seenPose) teleport(*b);
+    }
+    for (auto& c : colliders_)
+        if (c->objectDirty && (c->trigger || !c->owner)) rebuildOwnObject(*c);
+    for (auto& j : joints_)
+        if (j->dirty && !j->broken) buildConstraint(*j);
+}
+
+}  // namespace engine

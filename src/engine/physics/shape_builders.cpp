@@ -1,0 +1,212 @@
+#include "engine/physics/shape_builders.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_math.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+constexpr float kHullMargin = 0.01f;   // m, rounded edge kept inside the mesh surface
+constexpr float kMinThickness = 0.01f;  // m, for flat or degenerate input
+
+glm::vec3 absScale(const glm::vec3& s) {
+    return {std::isfinite(s.x) ? std::fabs(s.x) : 1.0f, std::isfinite(s.y) ? std::fabs(s.y) : 1.0f,
+            std::isfinite(s.z) ? std::fabs(s.z) : 1.0f};
+}
+
+// Directions spread over the sphere: the axes and diagonals first (so the
+// bounding box is kept exactly), then a Fibonacci spiral.
+const std::vector<glm::vec3>& supportDirections(int count) {
+    static std::vector<glm::vec3> dirs;
+    static int built = 0;
+    if (built == count) return dirs;
+    dirs.clear();
+    for (int a = 0; a < 3; ++a)
+        for (float sgn : {1.0f, -1.0f}) {
+            glm::vec3 d(0.0f);
+            d[a] = sgn;
+            dirs.push_back(d);
+        }
+    for (float x : {1.0f, -1.0f})
+        for (float y : {1.0f, -1.0f})
+            for (float z : {1.0f, -1.0f}) dirs.push_back(glm::normalize(glm::vec3(x, y, z)));
+    const int rest = std::max(0, count - static_cast<int>(dirs.size()));
+    const float golden = 2.39996323f;
+    for (int i = 0; i < rest; ++i) {
+        const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(rest);
+        const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        const float phi = golden * static_cast<float>(i);
+        dirs.emplace_back(r * std::cos(phi), y, r * std::sin(phi));
+    }
+    built = count;
+    return dirs;
+}
+
+BuiltShape thinBox(const glm::vec3& lo, const glm::vec3& hi) {
+    BuiltShape out;
+    const glm::vec3 half = glm::max((hi - lo) * 0.5f, glm::vec3(kMinThickness * 0.5f));
+    auto box = std::make_unique<btBoxShape>(toBt(half));
+    box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+    out.shape = std::move(box);
+    out.offset = (lo + hi) * 0.5f;
+    out.volume = 8.0f * half.x * half.y * half.z;
+    return out;
+}
+
+}  // namespace
+
+BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& scale, int maxPoints,
+                           const std::string& owner) {
+    const glm::vec3 s = absScale(scale);
+    std::vector<glm::vec3> pts;
+    pts.reserve(points.size());
+    for (const glm::vec3& p : points)
+        if (finite(p)) pts.push_back(p * s);
+    if (pts.size() < points.size())
+        log::warning(str("[MeshCollider] \"", owner, "\": ", points.size() - pts.size(), " non-finite vertices skipped"));
+    if (pts.empty()) {
+        log::warning(str("[MeshCollider] \"", owner, "\" has no vertices: no shape"));
+        return {};
+    }
+    glm::vec3 lo = pts[0], hi = pts[0];
+    for (const glm::vec3& p : pts) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // Keep only the extreme points in a fixed set of directions: the hull's cost
+    // stays flat however dense the mesh, and the choice is deterministic.
+    std::vector<glm::vec3> chosen;
+    if (static_cast<int>(pts.size()) <= maxPoints) {
+        chosen = pts;
+    } else {
+        const auto& dirs = supportDirections(maxPoints);
+        std::vector<std::size_t> picks;
+        picks.reserve(dirs.size());
+        for (const glm::vec3& d : dirs) {
+            std::size_t best = 0;
+            float bestDot = glm::dot(pts[0], d);
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                const float v = glm::dot(pts[i], d);
+                if (v > bestDot) {
+                    bestDot = v;
+                    best = i;
+                }
+            }
+            picks.push_back(best);
+        }
+        std::sort(picks.begin(), picks.end());
+        picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+        for (std::size_t i : picks) chosen.push_back(pts[i]);
+    }
+    const glm::vec3 extent = hi - lo;
+    if (std::max({extent.x, extent.y, extent.z}) < kMinThickness) {
+        log::warning(str("[MeshCollider] \"", owner, "\" is smaller than 1 cm; using a small box"));
+        return thinBox(lo, hi);
+    }
+    // The chosen points are hull vertices already. Pull each in towards the centre
+    // by the margin that Bullet adds back around the hull, so the rounded hull sits
+    // on the mesh (within a few millimetres at sharp corners).
+    glm::vec3 centre(0.0f);
+    for (const glm::vec3& p : chosen) centre += p;
+    centre /= static_cast<float>(chosen.size());
+    const float margin = std::min(kHullMargin, 0.25f * std::min({extent.x, extent.y, extent.z}) + 0.002f);
+    auto shape = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& p : chosen) {
+        const glm::vec3 out = p - centre;
+        const float len = glm::length(out);
+        shape->addPoint(toBt(len > margin ? p - out * (margin / len) : centre), false);
+    }
+    shape->recalcLocalAabb();
+    shape->setMargin(margin);
+    BuiltShape out;
+    out.shape = std::move(shape);
+    const glm::vec3 ext = glm::max(hi - lo, glm::vec3(kMinThickness));
+    out.volume = ext.x * ext.y * ext.z;
+    return out;
+}
+
+namespace {
+struct TriangleData {
+    std::vector<int> indices;
+    std::vector<btScalar> vertices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+};
+}  // namespace
+
+BuiltShape buildTriangleMesh(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> triangles,
+                             const glm::vec3& scale, const std::string& owner) {
+    const glm::vec3 s = absScale(scale);
+    auto data = std::make_shared<TriangleData>();
+    data->vertices.reserve(vertices.size() * 3);
+    for (const glm::vec3& v : vertices) {
+        const glm::vec3 p = finite(v) ? v * s : glm::vec3(0.0f);
+        data->vertices.insert(data->vertices.end(), {p.x, p.y, p.z});
+    }
+    std::size_t dropped = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const std::uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
+        const bool inRange = i0 < vertices.size() && i1 < vertices.size() && i2 < vertices.size();
+        if (!inRange || !finite(vertices[i0]) || !finite(vertices[i1]) || !finite(vertices[i2])) {
+            ++dropped;
+            continue;
+        }
+        data->indices.insert(data->indices.end(), {static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(i2)});
+    }
+    if (dropped) log::warning(str("[MeshCollider] \"", owner, "\": ", dropped, " bad triangles dropped"));
+    if (data->indices.empty()) {
+        log::warning(str("[MeshCollider] \"", owner, "\" has no usable triangles: no shape"));
+        return {};
+    }
+    data->array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(data->indices.size() / 3), data->indices.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(vertices.size()), data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    BuiltShape out;
+    out.shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+    out.keepAlive = data;
+    out.concave = true;
+    return out;
+}
+
+BuiltShape buildHeightField(const TerrainData& data, const glm::vec3& scale, const std::string& owner) {
+    if (!data.hasHeights()) {
+        log::warning(str("[TerrainCollider] \"", owner, "\" needs heightmapResolution >= 2 and resolution^2 heights: no shape"));
+        return {};
+    }
+    const glm::vec3 s = absScale(scale);
+    const glm::vec3 size = glm::vec3(std::fabs(data.size.x), std::fabs(data.size.y), std::fabs(data.size.z)) * s;
+    if (!(size.x > 0.0f) || !(size.z > 0.0f) || !finite(size)) {
+        log::warning(str("[TerrainCollider] \"", owner, "\" has no area: no shape"));
+        return {};
+    }
+    const int n = data.heightmapResolution;
+    auto heights = std::make_shared<std::vector<float>>(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    float lo = INFINITY, hi = -INFINITY;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const float h = data.height(x, z) * size.y;
+            (*heights)[static_cast<std::size_t>(z) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)] = h;
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+    auto field = std::make_unique<btHeightfieldTerrainShape>(n, n, heights->data(), lo, hi, 1, false);
+    field->setLocalScaling(btVector3(size.x / static_cast<float>(n - 1), 1.0f, size.z / static_cast<float>(n - 1)));
+    field->buildAccelerator();
+    BuiltShape out;
+    out.keepAlive = heights;
+    out.shape = std::move(field);
+    // Bullet centres the field on its grid and on (min + max) / 2 in height.
+    out.offset = glm::vec3(size.x * 0.5f, (lo + hi) * 0.5f, size.z * 0.5f);
+    out.concave = true;
+    return out;
+}
+
+}  // namespace engine::physics_detail

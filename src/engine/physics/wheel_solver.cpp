@@ -1,0 +1,287 @@
+// The wheel model: see wheel_collider.h for what it does, wheel_friction_curve.h
+// for the slip definitions. Per body and step: suspension impulses first, then
+// sub-steps in which motor torque spins the wheels and a small sequential-impulse
+// solve (longitudinal, lateral and brake rows per wheel) moves the body and the
+// wheels towards rolling without sliding, each row within its tyre or brake limit.
+
+#include "engine/physics/wheel_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/math.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/physics_bullet_parts.h"
+#include "engine/physics/physics_queries.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr int kIterations = 3;           // solver passes per sub-step
+constexpr float kSlipFloor = 1.0f;       // m/s, keeps slips finite near standstill
+constexpr float kStaticSpeed = 2.0f;     // m/s below which the tyre may hold up to its peak grip
+constexpr float kRollingResistance = 0.005f;  // share of the load, as a torque at the radius
+constexpr float kBottomOutBias = 0.2f;   // share of a bottomed-out overlap removed per step
+
+glm::mat3 toGlm(const btMatrix3x3& m) {
+    glm::mat3 out;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out[c][r] = m[r][c];
+    return out;
+}
+
+float positiveOr(float x, float fallback) { return std::isfinite(x) && x > 0.0f ? x : fallback; }
+float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
+
+// Velocity state of one body during the solve.
+struct Motion {
+    glm::vec3 v{0.0f}, w{0.0f}, com{0.0f};
+    glm::mat3 invInertia{0.0f};
+    float invMass = 0.0f;
+    glm::vec3 at(const glm::vec3& p) const { return v + glm::cross(w, p - com); }
+    float inverseMassAlong(const glm::vec3& p, const glm::vec3& d) const {
+        const glm::vec3 rd = glm::cross(p - com, d);
+        return invMass + glm::dot(rd, invInertia * rd);
+    }
+    void push(const glm::vec3& impulse, const glm::vec3& p) {
+        v += impulse * invMass;
+        w += invInertia * glm::cross(p - com, impulse);
+    }
+};
+
+struct WheelState {
+    WheelCollider* wheel;
+    bool grounded = false;
+    glm::vec3 point{0.0f}, normal{0.0f}, fwd{0.0f}, side{0.0f};
+    float load = 0.0f;          // N
+    float radius = 0.5f, inertia = 1.0f;
+    float invLong = 0.0f, invLat = 0.0f;  // inverse effective masses along fwd and side
+    btRigidBody* ground = nullptr;        // a moving ground body, pushed back
+    Collider* collider = nullptr;
+    glm::vec3 groundImpulse{0.0f};
+    float boundX = 0.0f, boundY = 0.0f, boundBrake = 0.0f;
+    float lamX = 0.0f, lamY = 0.0f, lamBrake = 0.0f;
+    float forwardSlip = 0.0f, sidewaysSlip = 0.0f;
+    bool locked = false;  // the brake holds the spin at zero for this sub-step
+};
+
+glm::vec3 groundVelocity(const WheelState& s, const glm::vec3& p) {
+    if (!s.ground) return glm::vec3(0.0f);
+    return physics_detail::toGlm(s.ground->getVelocityInLocalPoint(toBt(p) - s.ground->getCenterOfMassPosition()));
+}
+
+}  // namespace
+
+void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wheels, float dt) {
+    std::vector<std::pair<BodyRecord*, std::vector<WheelCollider*>>> groups;
+    for (WheelCollider* w : wheels) {
+        if (!w->isActiveAndEnabled()) continue;
+        BodyRecord* b = world.findOwner(w->object());
+        if (!b || !b->inWorld) {
+            w->grounded_ = false;
+            continue;
+        }
+        auto it = std::find_if(groups.begin(), groups.end(), [b](const auto& g) { return g.first == b; });
+        if (it == groups.end()) groups.push_back({b, {w}});
+        else it->second.push_back(w);
+    }
+    for (auto& [body, list] : groups) WheelSolver::solveBody(world, *body, list, dt);
+}
+
+void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::vector<WheelCollider*>& wheels,
+                                float dt) {
+    btRigidBody& rb = *body.rb;
+    const bool dynamic = !body.kinematic;
+    if (dynamic && !rb.isActive()) {
+        // A parked car sleeps; only a driving wheel wakes it.
+        const bool driven = std::any_of(wheels.begin(), wheels.end(), [](const WheelCollider* w) {
+            return std::isfinite(w->motorTorque) && w->motorTorque != 0.0f;
+        });
+        if (!driven) return;
+        rb.activate(true);
+    }
+    Motion m;
+    m.v = physics_detail::toGlm(rb.getLinearVelocity());
+    m.w = physics_detail::toGlm(rb.getAngularVelocity());
+    m.com = physics_detail::toGlm(rb.getCenterOfMassPosition());
+    if (dynamic) {
+        m.invMass = rb.getInvMass();
+        m.invInertia = toGlm(rb.getInvInertiaTensorWorld());
+    }
+    const CollisionMatrix& matrix = world.collisionMatrix();
+    btCollisionWorld& bw = world.bulletWorld();
+
+    std::vector<WheelState> states;
+    states.reserve(wheels.size());
+    for (WheelCollider* w : wheels) {
+        WheelState s{w};
+        s.radius = positiveOr(w->radius, 0.01f);
+        s.inertia = 0.5f * positiveOr(w->mass, 1.0f) * s.radius * s.radius;
+        const float travel = std::max(0.0f, finiteOr(w->suspensionDistance, 0.0f));
+        const Transform& t = w->transform();
+        const glm::vec3 up = t.up();
+        const glm::vec3 top = t.transformPoint(finite(w->center) ? w->center : glm::vec3(0.0f));
+        RaycastHit hit;
+        const bool found = castRay(bw, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &rb, hit);
+        w->grounded_ = found;
+        if (!found) {
+            w->compression_ = 0.0f;
+            w->hit_ = WheelHit{};
+            states.push_back(s);
+            continue;
+        }
+        const float overlap = travel + s.radius - hit.distance;
+        w->compression_ = std::clamp(overlap, 0.0f, travel);
+        s.grounded = true;
+        s.point = hit.point;
+        s.normal = hit.normal;
+        s.collider = hit.collider;
+        if (hit.rigidbody) s.ground = hit.rigidbody->bulletBody();
+        const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
+        // The damper sees the motion without this step's gravity: a car at rest has
+        // none, so its springs alone carry it.
+        const float compressionSpeed = -glm::dot(rel - body.gravityStep, up);
+        const JointSpring& spring = w->suspensionSpring;
+        const float target = std::clamp(finiteOr(spring.targetPosition, 0.5f), 0.0f, 1.0f) * travel;
+        float force = std::max(0.0f, finiteOr(spring.spring, 0.0f)) * (w->compression_ - target) +
+                      std::max(0.0f, finiteOr(spring.damper, 0.0f)) * compressionSpeed;
+        float impulse = std::max(0.0f, force) * dt;
+        const float groundInvMass =
+            s.ground && dynamic ? s.ground->getInvMass() : 0.0f;  // rough share for a light ground
+        if (overlap > travel && dynamic) {
+            // Out of travel: the body rests on the wheel like on a contact.
+            const float k = m.inverseMassAlong(s.point, s.normal) + groundInvMass;
+            if (k > 0.0f) impulse += (std::max(0.0f, compressionSpeed) + kBottomOutBias * (overlap - travel) / dt) / k;
+        }
+        s.load = impulse / dt;
+        // The suspension linkage hands the ground's reaction to the body: the load
+        // acts along the contact normal, not along the (maybe tilted) strut, so a
+        // car resting nose-down is not pushed along by its own springs.
+        if (dynamic) {
+            m.push(s.normal * impulse, s.point);
+            s.groundImpulse -= s.normal * impulse;
+        }
+        const glm::vec3 heading = angleAxis(finiteOr(w->steerAngle, 0.0f), up) * t.forward();
+        glm::vec3 fwd = heading - s.normal * glm::dot(s.normal, heading);
+        if (glm::dot(fwd, fwd) < 1e-8f) fwd = glm::cross(t.right(), s.normal);  // rolling along a wall
+        s.fwd = glm::normalize(fwd);
+        s.side = glm::normalize(glm::cross(s.normal, s.fwd));
+        if (dynamic) {
+            const float gLong = s.ground ? s.ground->getInvMass() : 0.0f;
+            s.invLong = m.inverseMassAlong(s.point, s.fwd) + gLong;
+            s.invLat = m.inverseMassAlong(s.point, s.side) + gLong;
+        }
+        states.push_back(s);
+    }
+
+    const float speed = glm::length(m.v);
+    const WheelCollider& first = *wheels.front();
+    int substeps = speed < first.substepThreshold_ ? first.substepsBelow_ : first.substepsAbove_;
+    substeps = std::clamp(substeps, 1, 50);
+    const float h = dt / static_cast<float>(substeps);
+
+    for (int step = 0; step < substeps; ++step) {
+        for (WheelState& s : states) {
+            WheelCollider& w = *s.wheel;
+            w.omega_ += finiteOr(w.motorTorque, 0.0f) * h / s.inertia;
+            s.lamX = s.lamY = s.lamBrake = 0.0f;
+            const float resistance = s.grounded ? kRollingResistance * s.load * s.radius : 0.0f;
+            s.boundBrake = (std::max(0.0f, finiteOr(w.brakeTorque, 0.0f)) + resistance +
+                            std::max(0.0f, finiteOr(w.wheelDampingRate, 0.0f)) * std::fabs(w.omega_)) * h;
+            if (!s.grounded) continue;
+            const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
+            const float vLong = glm::dot(rel, s.fwd), vLat = glm::dot(rel, s.side);
+            const float surface = w.omega_ * s.radius;
+            s.forwardSlip = (surface - vLong) / std::max({std::fabs(vLong), std::fabs(surface), kSlipFloor});
+            s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
+            // Combined slip: each slip in units of its extremum slip, one curve value
+            // for the length, shared out by direction.
+            const WheelFrictionCurve& fc = w.forwardFriction;
+            const WheelFrictionCurve& sc = w.sidewaysFriction;
+            const float exX = std::max(positiveOr(fc.extremumSlip, 0.0f), 1e-3f);
+            const float exY = std::max(positiveOr(sc.extremumSlip, 0.0f), 1e-3f);
+            const float nx = s.forwardSlip / exX, ny = s.sidewaysSlip / exY;
+            const float rho = std::sqrt(nx * nx + ny * ny);
+            float gripX = 0.0f, gripY = 0.0f;
+            if (rho > 1e-6f) {
+                gripX = std::fabs(nx) / rho * fc.evaluate(rho * exX);
+                gripY = std::fabs(ny) / rho * sc.evaluate(rho * exY);
+            }
+            const float hold = clamp01(1.0f - glm::length(rel) / kStaticSpeed);
+            gripX = std::max(gripX, hold * fc.peak());
+            gripY = std::max(gripY, hold * sc.peak());
+            s.boundX = gripX * s.load * h;
+            s.boundY = gripY * s.load * h;
+        }
+        for (WheelState& s : states) {
+            // A brake that can stop the spin and resist the most the tyre can pass
+            // back locks the wheel: the tyre then works against the body alone
+            // (solving spin and body together here would converge far too slowly).
+            s.locked = s.boundBrake >= std::fabs(s.wheel->omega_) * s.inertia + s.boundX * s.radius;
+            if (s.locked) s.wheel->omega_ = 0.0f;
+        }
+        for (int it = 0; it < kIterations; ++it) {
+            for (WheelState& s : states) {
+                WheelCollider& w = *s.wheel;
+                if (s.grounded && dynamic) {
+                    // Longitudinal: the tyre surface towards the road speed (body and spin together).
+                    const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
+                    const float u = w.omega_ * s.radius - glm::dot(rel, s.fwd);
+                    const float k = s.invLong + (s.locked ? 0.0f : s.radius * s.radius / s.inertia);
+                    float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
+                    float d = next - s.lamX;
+                    s.lamX = next;
+                    m.push(s.fwd * d, s.point);
+                    s.groundImpulse -= s.fwd * d;
+                    if (!s.locked) w.omega_ -= d * s.radius / s.inertia;
+                    // Lateral: stop the sideways slide.
+                    if (s.invLat > 0.0f) {
+                        const float vLat = glm::dot(m.at(s.point) - groundVelocity(s, s.point), s.side);
+                        next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
+                        d = next - s.lamY;
+                        s.lamY = next;
+                        m.push(s.side * d, s.point);
+                        s.groundImpulse -= s.side * d;
+                    }
+                }
+                // Brake, rolling resistance and damping hold the spin towards zero.
+                if (s.locked) continue;
+                const float next = std::clamp(s.lamBrake - w.omega_ * s.inertia, -s.boundBrake, s.boundBrake);
+                w.omega_ += (next - s.lamBrake) / s.inertia;
+                s.lamBrake = next;
+            }
+        }
+    }
+
+    if (dynamic) {
+        rb.setLinearVelocity(toBt(m.v));
+        rb.setAngularVelocity(toBt(m.w));
+    }
+    for (WheelState& s : states) {
+        WheelCollider& w = *s.wheel;
+        if (!std::isfinite(w.omega_)) w.omega_ = 0.0f;
+        w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, 2.0f * kPi);
+        if (!s.grounded) continue;
+        if (s.ground && dynamic && glm::dot(s.groundImpulse, s.groundImpulse) > 0.0f) {
+            s.ground->applyImpulse(toBt(s.groundImpulse), toBt(s.point) - s.ground->getCenterOfMassPosition());
+            s.ground->activate(true);
+        }
+        WheelHit& hit = w.hit_;
+        hit.point = s.point;
+        hit.normal = s.normal;
+        hit.forwardDir = s.fwd;
+        hit.sidewaysDir = s.side;
+        hit.force = s.load;
+        hit.forwardSlip = s.forwardSlip;
+        hit.sidewaysSlip = s.sidewaysSlip;
+        hit.collider = s.collider;
+    }
+}
+
+}  // namespace engine

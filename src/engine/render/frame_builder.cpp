@@ -1,0 +1,280 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/math/math.h"
+#include "engine/render/render_environment.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kCasterReach = 200.0f;  // metres towards the sun that still cast into the shadow volume
+
+float luminance(const glm::vec3& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+
+ResolvedMaterial resolve(const Material* m, const MaterialPropertyBlock& block) {
+    static const Material kDefault = [] {
+        Material d;
+        d.name = "default";
+        d.color = Color(0.8f, 0.8f, 0.8f, 1.0f);
+        return d;
+    }();
+    if (!m) m = &kDefault;
+    Color color = m->color;
+    Color emission = m->emissionColor;
+    float smoothness = m->smoothness;
+    const Texture* texture = m->texture.get();
+    if (!block.isEmpty()) {
+        if (auto c = block.color(shader_property::color())) color = *c;
+        if (auto e = block.color(shader_property::emission())) emission = *e;
+        if (auto s = block.floatValue(shader_property::smoothness())) smoothness = *s;
+        if (block.hasTexture(shader_property::mainTexture())) texture = block.texture(shader_property::mainTexture()).get();
+    }
+    ResolvedMaterial r;
+    r.baseColor = glm::vec4(srgbToLinear(color), std::isfinite(color.a) ? std::clamp(color.a, 0.0f, 1.0f) : 1.0f);
+    const glm::vec3 e(emission.r, emission.g, emission.b);
+    r.emission = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z) ? glm::max(e, glm::vec3(0.0f)) : glm::vec3(0.0f);
+    r.smoothness = std::isfinite(smoothness) ? std::clamp(smoothness, 0.0f, 1.0f) : 0.3f;
+    r.texture = texture && texture->valid() ? texture : nullptr;
+    r.transparent = r.baseColor.w < 0.999f;
+    return r;
+}
+
+// Distance from a point to a box (0 inside).
+float distanceToBox(const glm::vec3& p, const Bounds& b) {
+    const glm::vec3 d = glm::max(glm::abs(p - b.center) - b.extents, glm::vec3(0.0f));
+    return glm::length(d);
+}
+
+}  // namespace
+
+void FrameSubmission::clear() {
+    instances.clear();
+    draws.clear();
+    lights.clear();
+    sun = {};
+    environment = {};
+    // Keep each pass's lists allocated: a steady scene then builds without allocating.
+    for (auto& c : cameras) {
+        c.opaque.clear();
+        c.transparent.clear();
+        c.shadow.casters.clear();
+    }
+    ui.clear();
+}
+
+void FrameBuilder::build(RenderSystem& system, const glm::vec2& screenSize, FrameSubmission& out) {
+    out.clear();
+    out.screen = screenSize;
+    out.quality = quality::settings();
+
+    const RenderEnvironment defaults;
+    const RenderEnvironment& env = system.environment() ? *system.environment() : defaults;
+    out.environment.skyTop = srgbToLinear(env.skyTopColor);
+    out.environment.skyHorizon = srgbToLinear(env.skyHorizonColor);
+    out.environment.ground = srgbToLinear(env.groundColor);
+    out.environment.ambientIntensity = std::max(0.0f, env.ambientIntensity);
+    out.environment.fogDensity = std::max(0.0f, env.fogDensity);
+    out.environment.exposure = env.exposure > 0.0f ? env.exposure : 1.0f;
+
+    gatherLights(system, out);
+    collectCameraViews(system, screenSize, views_);
+    gatherInstances(system, out);
+
+    const std::size_t passes = views_.size();
+    if (out.cameras.size() > passes) out.cameras.resize(passes);
+    while (out.cameras.size() < passes) out.cameras.emplace_back();
+    for (std::size_t i = 0; i < passes; ++i) {
+        out.cameras[i].view = views_[i];
+        fillCameraPass(out.cameras[i], out);
+    }
+    assignLights(out);
+    buildUiDrawList(system.scene(), screenSize, out.ui);
+    system.countEvaluatedFrame();
+}
+
+void FrameBuilder::gatherLights(RenderSystem& system, FrameSubmission& out) {
+    float brightestSun = -1.0f;
+    for (const Light* l : system.lights()) {
+        if (!l->isActiveAndEnabled()) continue;
+        const glm::vec3 radiance = l->linearRadiance();
+        if (luminance(radiance) <= 0.0f) continue;
+        const glm::vec3 forward = l->transform().forward();
+        if (l->type == LightType::Directional) {
+            // The brightest sun wins, but one that casts shadows beats any that does not.
+            const float score = luminance(radiance) + (l->shadows ? 1e6f : 0.0f);
+            if (score > brightestSun) {
+                brightestSun = score;
+                out.sun = {true, safeNormalize(forward), radiance, l->shadows};
+            }
+            continue;
+        }
+        if (!(l->range > 0.0f) || !std::isfinite(l->range)) continue;
+        LightData d;
+        d.type = l->type;
+        d.position = l->transform().position();
+        d.direction = safeNormalize(forward);
+        d.radiance = radiance;
+        d.range = l->range;
+        if (l->type == LightType::Spot) {
+            const float half = std::clamp(std::isfinite(l->spotAngle) ? l->spotAngle : 30.0f, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+            d.cosOuter = std::cos(half);
+            d.cosInner = std::cos(half * 0.8f);
+        }
+        out.lights.push_back(d);
+    }
+}
+
+void FrameBuilder::gatherInstances(RenderSystem& system, FrameSubmission& out) {
+    for (Renderer* r : system.renderers()) {
+        bool visible = false;
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        const Mesh* mesh = mr ? mr->drawnMesh() : nullptr;
+        if (r->isActiveAndEnabled() && mesh && !mesh->vertices.empty() && !mesh->triangles.empty()) {
+            const glm::mat4& model = r->transform().localToWorldMatrix();
+            RenderInstance inst;
+            inst.mesh = mesh;
+            inst.meshId = mesh->id();
+            inst.meshVersion = mesh->version();
+            inst.model = model;
+            inst.bounds = transformBounds(mesh->bounds(), model);
+            inst.layer = r->object().layer();
+            inst.castShadows = r->castShadows;
+            inst.receiveShadows = r->receiveShadows;
+            for (const CameraView& v : views_)
+                if (sees(v, inst.bounds, inst.layer)) {
+                    visible = true;
+                    break;
+                }
+            inst.seen = visible;
+            const auto index = static_cast<std::uint32_t>(out.instances.size());
+            out.instances.push_back(inst);
+            const auto& slots = r->sharedMaterials();
+            const std::size_t subs = mesh->submeshCount();
+            for (std::size_t s = 0; s < subs; ++s) {
+                DrawCall d;
+                d.instance = index;
+                d.range = mesh->submesh(s);
+                if (d.range.indexCount == 0) continue;
+                // Slots beyond the sub-meshes are unused; sub-meshes beyond the slots take the last one.
+                const Material* m = slots.empty() ? nullptr : slots[std::min(s, slots.size() - 1)].get();
+                d.material = resolve(m, r->propertyBlock());
+                out.draws.push_back(d);
+            }
+        } else if (r->isActiveAndEnabled() && r->worldBounds()) {
+            // Renderers of other kinds (particles, trails) still answer visibility.
+            const Bounds b = *r->worldBounds();
+            for (const CameraView& v : views_)
+                if (sees(v, b, r->object().layer())) {
+                    visible = true;
+                    break;
+                }
+        }
+        r->setVisible(visible);
+    }
+}
+
+void FrameBuilder::fillCameraPass(CameraPass& pass, FrameSubmission& out) {
+    const CameraView& v = pass.view;
+    const Camera& cam = *v.camera;
+    pass.clear = cam.clear;
+    pass.clearColor = srgbToLinear(cam.clearColor);
+    pass.nearPlane = cam.effectiveNear();
+    pass.farPlane = cam.effectiveFar();
+
+    sortScratch_.clear();
+    for (std::uint32_t i = 0; i < out.draws.size(); ++i) {
+        const DrawCall& d = out.draws[i];
+        const RenderInstance& inst = out.instances[d.instance];
+        if (!inst.seen || !sees(v, inst.bounds, inst.layer)) continue;
+        const glm::vec3 to = inst.bounds.center - v.position;
+        const float key = glm::dot(to, to);
+        if (d.material.transparent) pass.transparent.push_back(i);
+        else sortScratch_.emplace_back(key, i);
+    }
+    std::sort(sortScratch_.begin(), sortScratch_.end());
+    for (const auto& [key, i] : sortScratch_) pass.opaque.push_back(i);
+    auto farther = [&](std::uint32_t a, std::uint32_t b) {
+        const glm::vec3 da = out.instances[out.draws[a].instance].bounds.center - v.position;
+        const glm::vec3 db = out.instances[out.draws[b].instance].bounds.center - v.position;
+        return glm::dot(da, da) > glm::dot(db, db);
+    };
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(), farther);
+
+    ShadowPass& sh = pass.shadow;
+    sh.enabled = out.sun.present && out.sun.shadows && out.quality.shadowMapSize > 0 && out.quality.shadowDistance > 0.0f;
+    if (!sh.enabled) return;
+    sh.mapSize = out.quality.shadowMapSize;
+    sh.filterRadius = out.quality.shadowFilterRadius;
+    sh.lightViewProjection = sunShadowMatrix(v, pass.nearPlane, std::min(pass.farPlane, out.quality.shadowDistance), out.sun.direction, sh.mapSize);
+    const Frustum volume = Frustum::fromMatrix(sh.lightViewProjection);
+    for (std::uint32_t i = 0; i < out.draws.size(); ++i) {
+        const DrawCall& d = out.draws[i];
+        const RenderInstance& inst = out.instances[d.instance];
+        // Glass and other see-through surfaces let the sun through.
+        if (inst.castShadows && !d.material.transparent && volume.intersects(inst.bounds)) sh.casters.push_back(i);
+    }
+}
+
+void FrameBuilder::assignLights(FrameSubmission& out) {
+    const int limit = std::clamp(out.quality.maxLocalLights, 0, kMaxLightsPerDraw);
+    if (limit == 0 || out.lights.empty()) return;
+    std::array<std::pair<float, std::uint16_t>, kMaxLightsPerDraw> best{};
+    for (RenderInstance& inst : out.instances) {
+        if (!inst.seen) continue;
+        int n = 0;
+        for (std::size_t li = 0; li < out.lights.size() && li < 0xFFFF; ++li) {
+            const LightData& l = out.lights[li];
+            const float d = distanceToBox(l.position, inst.bounds);
+            if (d >= l.range) continue;
+            const float score = luminance(l.radiance) / (1.0f + d * d);
+            if (n < limit) {
+                best[static_cast<std::size_t>(n++)] = {score, static_cast<std::uint16_t>(li)};
+            } else {
+                auto weakest = std::min_element(best.begin(), best.begin() + n);
+                if (score > weakest->first) *weakest = {score, static_cast<std::uint16_t>(li)};
+            }
+        }
+        inst.lightCount = static_cast<std::uint8_t>(n);
+        for (int i = 0; i < n; ++i) inst.lights[static_cast<std::size_t>(i)] = best[static_cast<std::size_t>(i)].second;
+    }
+}
+
+glm::mat4 sunShadowMatrix(const CameraView& view, float nearPlane, float distance, const glm::vec3& sunDirection, int mapSize) {
+    const float farPlane = std::max(distance, nearPlane + 0.1f);
+    const float aspect = view.viewport.empty() ? 1.0f : view.viewport.size.x / view.viewport.size.y;
+    const glm::mat4 sliceProj = glm::perspectiveLH_NO(view.camera->effectiveFieldOfView() * kDeg2Rad, aspect, nearPlane, farPlane);
+    const glm::mat4 inv = glm::inverse(sliceProj * view.view);
+    glm::vec3 corners[8];
+    glm::vec3 center(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 p = inv * glm::vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
+        corners[i] = glm::vec3(p) / p.w;
+        center += corners[i];
+    }
+    center /= 8.0f;
+    float radius = 0.0f;
+    for (const auto& c : corners) radius = std::max(radius, glm::length(c - center));
+    // A sphere keeps the volume's size fixed while the camera turns; rounding
+    // keeps it fixed against tiny numeric changes.
+    radius = std::ceil(radius * 4.0f) / 4.0f;
+
+    const glm::quat q = lookRotation(sunDirection, std::fabs(sunDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+    const glm::mat4 lightView = glm::mat4_cast(glm::inverse(q));
+    glm::vec3 c = glm::vec3(lightView * glm::vec4(center, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(std::max(1, mapSize));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach, c.z + radius);
+    return proj * lightView;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Gathers a frame's submission from a scene: visibility of every renderer (the
+// same answer the null renderer gives), draws per camera, the sun's shadow
+// volume per camera, the local lights of each surface, and the widgets.
+
+#include <vector>
+
+#include "engine/render/frame_submission.h"
+
+namespace engine {
+
+class RenderSystem;
+
+class FrameBuilder {
+public:
+    // Fills `out` (reusing its storage) and sets every renderer's visible flag.
+    void build(RenderSystem& system, const glm::vec2& screenSize, FrameSubmission& out);
+
+private:
+    void gatherLights(RenderSystem& system, FrameSubmission& out);
+    void gatherInstances(RenderSystem& system, FrameSubmission& out);
+    void fillCameraPass(CameraPass& pass, FrameSubmission& out);
+    void assignLights(FrameSubmission& out);
+
+    std::vector<CameraView> views_;
+    std::vector<std::pair<float, std::uint32_t>> sortScratch_;
+};
+
+// The sun's orthographic view-projection covering a camera's view up to
+// `distance` metres, snapped to shadow texels so shadows do not shimmer as the
+// camera moves.
+glm::mat4 sunShadowMatrix(const CameraView& view, float nearPlane, float distance, const glm::vec3& sunDirection, int mapSize);
+
+}  // namespace engine

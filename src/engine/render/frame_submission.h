@@ -1,0 +1,115 @@
+#pragma once
+// Everything one frame draws, gathered from the scene on the CPU: a plain
+// record that a backend (OpenGL, or the null one of headless runs) consumes
+// without looking at components. Colours here are linear unless noted.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
+#include "engine/render/quality.h"
+#include "engine/render/visibility.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+class Texture;
+
+inline constexpr int kMaxLightsPerDraw = 8;
+
+struct ResolvedMaterial {
+    glm::vec4 baseColor{1.0f};  // linear RGB and alpha
+    glm::vec3 emission{0.0f};   // linear, may exceed 1
+    const Texture* texture = nullptr;
+    float smoothness = 0.3f;
+    bool transparent = false;
+};
+
+// One renderer's mesh and placement this frame.
+struct RenderInstance {
+    const Mesh* mesh = nullptr;
+    std::uint64_t meshId = 0;
+    std::uint64_t meshVersion = 0;
+    glm::mat4 model{1.0f};
+    Bounds bounds;
+    int layer = 0;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    bool seen = false;  // by at least one camera
+    std::uint8_t lightCount = 0;
+    std::array<std::uint16_t, kMaxLightsPerDraw> lights{};  // into FrameSubmission::lights
+};
+
+// One sub-mesh of an instance with its material.
+struct DrawCall {
+    std::uint32_t instance = 0;
+    SubMesh range;
+    ResolvedMaterial material;
+};
+
+struct LightData {
+    LightType type = LightType::Point;
+    glm::vec3 position{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // where the light travels
+    glm::vec3 radiance{0.0f};               // linear colour x intensity
+    float range = 0.0f;
+    float cosOuter = -1.0f;  // spot cone edge
+    float cosInner = -1.0f;  // full strength inside
+};
+
+struct SunData {
+    bool present = false;
+    glm::vec3 direction{0.0f, -1.0f, 0.0f};  // where the light travels, unit
+    glm::vec3 radiance{0.0f};
+    bool shadows = false;
+};
+
+struct ShadowPass {
+    bool enabled = false;
+    glm::mat4 lightViewProjection{1.0f};
+    int mapSize = 0;
+    int filterRadius = 0;
+    std::vector<std::uint32_t> casters;  // draw indices
+};
+
+struct CameraPass {
+    CameraView view;
+    CameraClear clear = CameraClear::Sky;
+    glm::vec3 clearColor{0.0f};
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+    std::vector<std::uint32_t> opaque;       // draw indices, front to back
+    std::vector<std::uint32_t> transparent;  // draw indices, back to front
+    ShadowPass shadow;
+};
+
+struct EnvironmentData {
+    glm::vec3 skyTop{0.0f};
+    glm::vec3 skyHorizon{0.0f};
+    glm::vec3 ground{0.0f};
+    float ambientIntensity = 1.0f;
+    float fogDensity = 0.0f;
+    float exposure = 1.0f;
+};
+
+struct FrameSubmission {
+    glm::vec2 screen{0.0f};
+    std::vector<RenderInstance> instances;
+    std::vector<DrawCall> draws;
+    std::vector<LightData> lights;
+    SunData sun;
+    EnvironmentData environment;
+    std::vector<CameraPass> cameras;
+    UiDrawList ui;
+    quality::Settings quality;
+
+    // Empties the lists but keeps their storage for the next frame.
+    void clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Draws frame submissions with OpenGL 3.3 core: per camera the sun's shadow
+// map, the sky, opaque surfaces front to back, see-through ones back to front,
+// all lit in linear light into an HDR target; then tone mapping with sRGB
+// encoding into the window, and the widgets on top.
+//
+// Needs a current GL context for its whole life (create it after the window,
+// destroy it before).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_resources.h"
+#include "engine/render/gl/gl_targets.h"
+#include "engine/render/render_backend.h"
+
+namespace engine::gl {
+
+class GlRenderer : public RenderBackend {
+public:
+    // nullptr, with `error` set, when the shaders cannot be built.
+    static std::unique_ptr<GlRenderer> create(std::string& error);
+    ~GlRenderer() override;
+
+    void render(const FrameSubmission& frame) override;
+    // The finished last frame from the window's back buffer: RGBA8 rows, bottom
+    // row first. Call before the window swaps.
+    bool readPixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size) const;
+
+private:
+    GlRenderer() = default;
+    bool init(std::string& error);
+    void drawShadow(const FrameSubmission& frame, const CameraPass& pass);
+    void drawCamera(const FrameSubmission& frame, const CameraPass& pass);
+    void drawSky(const FrameSubmission& frame, const CameraPass& pass);
+    void drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list);
+    void setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst);
+    void drawPost(const FrameSubmission& frame);
+    void drawUi(const UiDrawList& ui, glm::ivec2 screen);
+
+    Program lit_, shadow_, sky_, post_, ui_;
+    ResourceCache cache_;
+    SceneTargets targets_;
+    ShadowMap shadowMap_;
+    GLuint emptyVao_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint whiteTexture_ = 0;
+    glm::ivec2 screen_{0};
+    bool frontFaceFlipped_ = false;
+};
+
+}  // namespace engine::gl

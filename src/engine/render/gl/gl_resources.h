@@ -1,0 +1,54 @@
+#pragma once
+// GPU copies of meshes and textures, keyed by their unique ids and refreshed
+// when their version changes. Entries nobody drew for a while are released, so
+// meshes and textures freed on the CPU side do not pile up on the GPU.
+
+#include <cstdint>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+namespace engine {
+class Mesh;
+class Texture;
+}
+
+namespace engine::gl {
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    std::uint64_t version = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+class ResourceCache {
+public:
+    ResourceCache() = default;
+    ~ResourceCache();
+    ResourceCache(const ResourceCache&) = delete;
+    ResourceCache& operator=(const ResourceCache&) = delete;
+
+    // The mesh's vertex array, uploaded or refreshed as needed.
+    GLuint mesh(const Mesh& mesh);
+    // The texture's name, uploaded or refreshed; 0 for an invalid texture.
+    GLuint texture(const Texture& texture);
+    // Ends a frame: releases what was not used in the last `keepFrames` frames.
+    void endFrame(std::uint64_t keepFrames = 300);
+    std::size_t meshCount() const { return meshes_.size(); }
+
+private:
+    void upload(GpuMesh& gpu, const Mesh& mesh);
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    std::uint64_t frame_ = 1;
+};
+
+}  // namespace engine::gl

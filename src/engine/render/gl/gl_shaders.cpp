@@ -1,0 +1,242 @@
+#include "engine/render/gl/gl_shaders.h"
+
+namespace engine::gl::shaders {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform float uAmbient;
+uniform float uFogDensity;
+
+uniform int uSunPresent;
+uniform vec3 uSunDirection;
+uniform vec3 uSunRadiance;
+uniform int uShadows;
+uniform int uReceiveShadows;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProjection;
+uniform int uShadowRadius;
+uniform float uShadowTexel;
+uniform float uShadowNormalOffset;
+uniform float uShadowDistance;
+
+const int kMaxLights = 8;
+uniform int uLightCount;
+uniform vec4 uLightPosRange[kMaxLights];
+uniform vec4 uLightRadianceType[kMaxLights];
+uniform vec4 uLightDirCosOuter[kMaxLights];
+uniform float uLightCosInner[kMaxLights];
+
+const float PI = 3.14159265;
+
+float sunShadow(vec3 n, float ndl) {
+    if (uShadows == 0 || uReceiveShadows == 0) return 1.0;
+    // Offsetting along the normal hides acne without the peter-panning of a large depth bias.
+    vec3 p = vWorldPos + n * uShadowNormalOffset * (1.0 - 0.5 * ndl);
+    vec4 s = uLightViewProjection * vec4(p, 1.0);
+    vec3 c = s.xyz / s.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float sum = 0.0;
+    float taps = 0.0;
+    for (int y = -uShadowRadius; y <= uShadowRadius; ++y)
+        for (int x = -uShadowRadius; x <= uShadowRadius; ++x) {
+            sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0005));
+            taps += 1.0;
+        }
+    float lit = sum / taps;
+    float fade = clamp((length(vWorldPos - uCameraPos) - 0.85 * uShadowDistance) / (0.15 * uShadowDistance), 0.0, 1.0);
+    return mix(lit, 1.0, fade);
+}
+
+vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
+    float ndl = max(dot(n, l), 0.0);
+    if (ndl <= 0.0) return vec3(0.0);
+    vec3 h = normalize(l + v);
+    float shininess = exp2(1.0 + 11.0 * uSmoothness);
+    float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+    float specular = fresnel * (shininess + 8.0) / (8.0 * PI) * pow(max(dot(n, h), 0.0), shininess);
+    return (albedo * (1.0 - fresnel) + vec3(specular)) * radiance * ndl;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec4 base = uBaseColor;
+    if (uHasTexture != 0) base *= texture(uTexture, vUv);
+    vec3 albedo = base.rgb;
+    vec3 toCamera = uCameraPos - vWorldPos;
+    vec3 v = normalize(toCamera);
+
+    vec3 skyLight = mix(uSkyHorizon, uSkyTop, 0.5);
+    vec3 ambient = mix(uGround, skyLight, n.y * 0.5 + 0.5) * uAmbient;
+    vec3 color = albedo * ambient;
+
+    if (uSunPresent != 0) {
+        vec3 l = -uSunDirection;
+        float ndl = max(dot(n, l), 0.0);
+        color += shade(albedo, n, v, l, uSunRadiance) * sunShadow(n, ndl);
+    }
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+        float d = length(toLight);
+        float range = uLightPosRange[i].w;
+        if (d >= range) continue;
+        vec3 l = toLight / max(d, 1e-4);
+        float x = d / range;
+        float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+        float attenuation = window * window / (1.0 + 25.0 * x * x);
+        if (uLightRadianceType[i].w > 1.5) {
+            float cd = dot(-l, uLightDirCosOuter[i].xyz);
+            attenuation *= smoothstep(uLightDirCosOuter[i].w, uLightCosInner[i], cd);
+        }
+        color += shade(albedo, n, v, l, uLightRadianceType[i].rgb * attenuation);
+    }
+    color += uEmission;
+
+    if (uFogDensity > 0.0) {
+        float f = length(toCamera) * uFogDensity;
+        color = mix(uSkyHorizon, color, exp(-f * f));
+    }
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle that covers the viewport; no vertex buffer needed.
+const char* const kFullScreenVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform int uSunPresent;
+uniform vec3 uSunDirection;
+uniform vec3 uSunRadiance;
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 color;
+    if (dir.y >= 0.0) color = mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6));
+    else color = mix(uSkyHorizon, uGround, clamp(pow(-dir.y, 0.4) * 1.5, 0.0, 1.0));
+    if (uSunPresent != 0) {
+        float s = max(dot(dir, -uSunDirection), 0.0);
+        color += uSunRadiance * (smoothstep(0.9994, 0.9997, s) * 8.0 + pow(s, 300.0) * 0.3);
+    }
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kPostFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform float uExposure;
+vec3 toneMap(vec3 x) {
+    // A fitted filmic curve: highlights (emission above 1) roll off instead of clipping.
+    x *= 0.6;
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+vec3 encodeSrgb(vec3 c) {
+    vec3 low = c * 12.92;
+    vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, vec3(lessThanEqual(c, vec3(0.0031308))));
+}
+void main() {
+    vec3 hdr = texture(uScene, vNdc * 0.5 + 0.5).rgb;
+    fragColor = vec4(encodeSrgb(toneMap(max(hdr, vec3(0.0)) * uExposure)), 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Widgets blend in display (sRGB) values, as their colours are given; colour
+// textures are stored as sRGB, so what the sampler decodes is encoded again.
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform int uTextureMode;  // 0 none, 1 sRGB colour texture, 2 coverage only
+vec3 encodeSrgb(vec3 c) {
+    vec3 low = c * 12.92;
+    vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, vec3(lessThanEqual(c, vec3(0.0031308))));
+}
+void main() {
+    vec4 t = vec4(1.0);
+    if (uTextureMode == 1) {
+        t = texture(uTexture, vUv);
+        t.rgb = encodeSrgb(t.rgb);
+    } else if (uTextureMode == 2) {
+        t = vec4(1.0, 1.0, 1.0, texture(uTexture, vUv).r);
+    }
+    fragColor = vColor * t;
+}
+)";
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,18 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's programs. Lighting happens in linear
+// space into a floating-point target; the final pass tone-maps and encodes to
+// sRGB by hand, so the result does not depend on sRGB framebuffer support.
+
+namespace engine::gl::shaders {
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kFullScreenVertex;
+extern const char* const kSkyFragment;
+extern const char* const kPostFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,54 @@
+#pragma once
+// Off-screen targets: the linear HDR scene image (multisampled when the quality
+// level asks for it, then resolved) and the sun's shadow map. Rebuilt when the
+// screen size, the sample count or the shadow resolution changes.
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+namespace engine::gl {
+
+class SceneTargets {
+public:
+    SceneTargets() = default;
+    ~SceneTargets();
+    SceneTargets(const SceneTargets&) = delete;
+    SceneTargets& operator=(const SceneTargets&) = delete;
+
+    // Makes sure the targets match; samples are limited to what the GPU offers.
+    bool ensure(glm::ivec2 size, int samples);
+    // Where the cameras draw.
+    GLuint drawFramebuffer() const { return msaaFbo_ ? msaaFbo_ : resolveFbo_; }
+    // Copies the multisampled image into the resolved texture (no-op without MSAA).
+    void resolve();
+    GLuint resolvedTexture() const { return resolveColor_; }
+    glm::ivec2 size() const { return size_; }
+    int samples() const { return samples_; }
+
+private:
+    void release();
+    glm::ivec2 size_{0};
+    int samples_ = -1;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+};
+
+class ShadowMap {
+public:
+    ShadowMap() = default;
+    ~ShadowMap();
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+
+    bool ensure(int size);
+    GLuint framebuffer() const { return fbo_; }
+    GLuint texture() const { return depth_; }
+    int size() const { return size_; }
+
+private:
+    void release();
+    int size_ = 0;
+    GLuint fbo_ = 0, depth_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,40 @@
+#include "engine/render/quality.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/log.h"
+
+namespace engine::quality {
+
+namespace {
+const std::array<Settings, 6> kLevels{{
+    {0, 0.0f, 0, 0, 2, 100},
+    {512, 40.0f, 0, 0, 4, 250},
+    {1024, 60.0f, 1, 2, 4, 500},
+    {2048, 80.0f, 1, 4, 8, 1000},
+    {2048, 120.0f, 2, 4, 8, 2000},
+    {4096, 150.0f, 2, 8, 8, 4000},
+}};
+int g_level = 3;
+}  // namespace
+
+const std::vector<std::string>& names() {
+    static const std::vector<std::string> n{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+    return n;
+}
+
+int count() { return static_cast<int>(kLevels.size()); }
+int level() { return g_level; }
+
+void setLevel(int index) {
+    const int limited = std::clamp(index, 0, count() - 1);
+    if (limited != index)
+        log::warning(str("Quality level ", index, " does not exist (0 to ", count() - 1, "); using ", names()[static_cast<std::size_t>(limited)]));
+    g_level = limited;
+}
+
+const Settings& settings() { return kLevels[static_cast<std::size_t>(g_level)]; }
+const Settings& settingsFor(int index) { return kLevels[static_cast<std::size_t>(std::clamp(index, 0, count() - 1))]; }
+
+}  // namespace engine::quality

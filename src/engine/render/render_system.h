@@ -1,0 +1,56 @@
+#pragma once
+// The scene's live renderers, cameras and lights (those active and enabled),
+// kept up to date by their own enable and disable callbacks so the per-frame
+// passes never scan every component of the scene.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class Renderer;
+class Camera;
+class Light;
+class RenderEnvironment;
+
+class RenderSystem : public SceneSystem {
+public:
+    explicit RenderSystem(Scene& scene) : scene_(&scene) {}
+
+    void add(Renderer& r);
+    void remove(Renderer& r);
+    void add(Camera& c);
+    void remove(Camera& c);
+    void add(Light& l);
+    void remove(Light& l);
+    void add(RenderEnvironment& e);
+    void remove(RenderEnvironment& e);
+
+    // In the order they were enabled.
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    // The first enabled environment, or nullptr for the defaults.
+    const RenderEnvironment* environment() const { return environments_.empty() ? nullptr : environments_.front(); }
+    // Enabled cameras by depth (ties: enable order).
+    std::vector<Camera*> camerasInDrawOrder() const;
+
+    Scene& scene() const { return *scene_; }
+    // Frames evaluated so far (visibility passes); 0 before the first.
+    std::uint64_t evaluatedFrames() const { return evaluatedFrames_; }
+    void countEvaluatedFrame() { ++evaluatedFrames_; }
+
+    void componentDestroyed(Component& c) override;
+
+private:
+    Scene* scene_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<RenderEnvironment*> environments_;
+    std::uint64_t evaluatedFrames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/render/render_types.h"
+
+#include "engine/core/type_registry.h"
+#include "engine/render/animation_controller.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/render_environment.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+void registerRenderTypes() {
+    auto& r = typeRegistry();
+    r.addComponent<MeshFilter>();
+    r.addComponent<MeshRenderer>();
+    r.addComponent<Camera>();
+    r.addComponent<Light>();
+    r.addComponent<RenderEnvironment>();
+    r.addComponent<AnimationController>();
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/render/visibility.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+void collectCameraViews(const RenderSystem& system, const glm::vec2& screenSize, std::vector<CameraView>& out) {
+    out.clear();
+    for (const Camera* c : system.camerasInDrawOrder()) {
+        CameraView v;
+        v.camera = c;
+        v.viewport = c->viewportPixels(screenSize);
+        if (v.viewport.empty()) continue;
+        v.view = c->viewMatrix();
+        v.projection = c->projectionMatrix(v.viewport.size.x / v.viewport.size.y);
+        v.viewProjection = v.projection * v.view;
+        v.frustum = Frustum::fromMatrix(v.viewProjection);
+        v.position = c->transform().position();
+        v.layers = c->layers;
+        out.push_back(v);
+    }
+}
+
+bool sees(const CameraView& view, const Bounds& worldBounds, int layer) {
+    return view.layers.contains(layer) && view.frustum.intersects(worldBounds);
+}
+
+void evaluateVisibility(RenderSystem& system, const glm::vec2& screenSize) {
+    thread_local std::vector<CameraView> views;
+    collectCameraViews(system, screenSize, views);
+    for (Renderer* r : system.renderers()) {
+        bool visible = false;
+        if (r->isActiveAndEnabled() && !views.empty()) {
+            if (auto b = r->worldBounds()) {
+                const int layer = r->object().layer();
+                for (const CameraView& v : views)
+                    if (sees(v, *b, layer)) {
+                        visible = true;
+                        break;
+                    }
+            }
+        }
+        r->setVisible(visible);
+    }
+    system.countEvaluatedFrame();
+}
+
+}  // namespace engine

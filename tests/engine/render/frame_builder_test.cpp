@@ -1,0 +1,206 @@
+// What the frame builder hands to a backend: draws per camera in the right
+// order, material slots per sub-mesh, local lights per surface, shadow casters.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/frame_builder.h"
+#include "engine/render/light.h"
+#include "engine/render/quality.h"
+#include "render_scene.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderFrame : public render_test::RenderScene {
+protected:
+    void SetUp() override {
+        RenderScene::SetUp();
+        savedQuality = quality::level();
+        quality::setLevel(3);
+    }
+    void TearDown() override {
+        quality::setLevel(savedQuality);
+        RenderScene::TearDown();
+    }
+    MaterialPtr material(float alpha) {
+        auto m = std::make_shared<Material>();
+        m->color = Color(1, 1, 1, alpha);
+        return m;
+    }
+    Light* light(LightType type, const glm::vec3& position, float range = 10.0f) {
+        SceneObject* o = scene.createObject("Light");
+        o->transform().setPosition(position);
+        o->transform().setRotation(lookRotation({0.3f, -1, 0.4f}));
+        auto* l = o->addComponent<Light>();
+        l->type = type;
+        l->range = range;
+        return l;
+    }
+    const FrameSubmission& build() {
+        builder.build(system(), screenSize(), frame);
+        return frame;
+    }
+    float distanceOf(std::uint32_t draw) const {
+        return glm::length(frame.instances[frame.draws[draw].instance].bounds.center);
+    }
+
+    FrameBuilder builder;
+    FrameSubmission frame;
+    int savedQuality = 0;
+};
+
+TEST_F(RenderFrame, OpaqueFrontToBackAndSeeThroughBackToFront) {
+    camera({0, 0, 0});
+    for (float z : {30.0f, 10.0f, 20.0f}) box({0, 0, z})->setSharedMaterial(material(1.0f));
+    for (float z : {12.0f, 35.0f, 22.0f}) box({1, 0, z})->setSharedMaterial(material(0.4f));
+    box({0, 0, -10});  // behind: drawn by nobody
+    build();
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    const CameraPass& pass = frame.cameras[0];
+    ASSERT_EQ(pass.opaque.size(), 3u);
+    ASSERT_EQ(pass.transparent.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_LT(distanceOf(pass.opaque[i - 1]), distanceOf(pass.opaque[i]));
+        EXPECT_GT(distanceOf(pass.transparent[i - 1]), distanceOf(pass.transparent[i]));
+    }
+}
+
+TEST_F(RenderFrame, CamerasComeInDepthOrderWithTheirViewports) {
+    Camera* overlay = camera({0, 0, 0});
+    overlay->order = 5;
+    overlay->viewport = Rect(0.0f, 0.5f, 1.0f, 0.5f);
+    Camera* base = camera({0, 0, 0});
+    base->order = -1;
+    Camera* off = camera({0, 0, 0});
+    off->setEnabled(false);
+    build();
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    EXPECT_EQ(frame.cameras[0].view.camera, base);
+    EXPECT_EQ(frame.cameras[1].view.camera, overlay);
+    EXPECT_EQ(frame.cameras[1].view.viewport, Rect(0, 250, 1000, 250));
+}
+
+TEST_F(RenderFrame, EachSubMeshTakesItsSlotAndExtraOnesTakeTheLast) {
+    camera({0, 0, -5});
+    MeshRenderer* r = box({0, 0, 0});
+    Mesh* mesh = r->object().getComponent<MeshFilter>()->mesh();
+    // Three slots of 12 indices each (the box has 36).
+    mesh->submeshes = {{0, 12}, {12, 12}, {24, 12}};
+    r->setSharedMaterials({material(1.0f), material(0.5f)});
+    build();
+    ASSERT_EQ(frame.draws.size(), 3u);
+    EXPECT_FLOAT_EQ(frame.draws[0].material.baseColor.w, 1.0f);
+    EXPECT_FLOAT_EQ(frame.draws[1].material.baseColor.w, 0.5f);
+    EXPECT_FLOAT_EQ(frame.draws[2].material.baseColor.w, 0.5f);
+    EXPECT_EQ(frame.draws[2].range.firstIndex, 24u);
+}
+
+TEST_F(RenderFrame, BrokenSubMeshRangesAreCutToTheTriangles) {
+    camera({0, 0, -5});
+    MeshRenderer* r = box({0, 0, 0});
+    Mesh* mesh = r->object().getComponent<MeshFilter>()->mesh();
+    mesh->submeshes = {{30, 100}, {500, 3}};
+    build();
+    ASSERT_EQ(frame.draws.size(), 1u) << "the slot past the end draws nothing";
+    EXPECT_EQ(frame.draws[0].range.firstIndex, 30u);
+    EXPECT_EQ(frame.draws[0].range.indexCount, 6u);
+}
+
+TEST_F(RenderFrame, SurfacesGetOnlyTheLocalLightsThatReachThem) {
+    camera({0, 0, -5});
+    MeshRenderer* near = box({0, 0, 0});
+    MeshRenderer* far = box({100, 0, 0});
+    light(LightType::Point, {2, 0, 0}, 5);
+    light(LightType::Spot, {-3, 0, 0}, 5);
+    light(LightType::Point, {97, 0, 0}, 5);  // reaches the far box, which nobody sees
+    light(LightType::Point, {0, 0, 0}, 5)->intensity = 0.0f;  // dark: skipped
+    light(LightType::Directional, {0, 10, 0});
+    build();
+    EXPECT_EQ(frame.lights.size(), 3u);
+    EXPECT_TRUE(frame.sun.present);
+    for (const auto& inst : frame.instances) {
+        if (inst.bounds.center.x == near->transform().position().x) {
+            EXPECT_EQ(inst.lightCount, 2);
+        } else if (inst.bounds.center.x == far->transform().position().x) {
+            EXPECT_EQ(inst.lightCount, 0) << "not seen, so not lit";
+        }
+    }
+}
+
+TEST_F(RenderFrame, LightsPerSurfaceAreCappedByQuality) {
+    camera({0, 0, -5});
+    box({0, 0, 0});
+    for (int i = 0; i < 12; ++i) light(LightType::Point, {static_cast<float>(i % 4) - 1.5f, 1, static_cast<float>(i / 4)}, 8);
+    struct Case {
+        int level;
+    } cases[] = {{0}, {2}, {5}};
+    for (const auto& c : cases) {
+        quality::setLevel(c.level);
+        build();
+        ASSERT_EQ(frame.instances.size(), 1u);
+        EXPECT_EQ(frame.instances[0].lightCount, std::min(quality::settings().maxLocalLights, kMaxLightsPerDraw)) << c.level;
+    }
+}
+
+TEST_F(RenderFrame, ShadowCastersIncludeOffScreenBoxesButNotGlass) {
+    camera({0, 2, -10});
+    light(LightType::Directional, {0, 0, 0});
+    MeshRenderer* inView = box({0, 0, 0});
+    MeshRenderer* behindCamera = box({0, 0, -14});
+    MeshRenderer* glass = box({2, 0, 0});
+    glass->setSharedMaterial(material(0.3f));
+    MeshRenderer* noShadow = box({-2, 0, 0});
+    noShadow->castShadows = false;
+    build();
+    const ShadowPass& sh = frame.cameras.at(0).shadow;
+    ASSERT_TRUE(sh.enabled);
+    auto casts = [&](const MeshRenderer* r) {
+        for (std::uint32_t d : sh.casters)
+            if (frame.instances[frame.draws[d].instance].bounds.center == r->bounds().center) return true;
+        return false;
+    };
+    EXPECT_TRUE(casts(inView));
+    EXPECT_TRUE(casts(behindCamera)) << "its shadow may still fall into view";
+    EXPECT_FALSE(casts(glass));
+    EXPECT_FALSE(casts(noShadow));
+    EXPECT_FALSE(behindCamera->isVisible());
+}
+
+TEST_F(RenderFrame, NoShadowsOnTheLowestLevelOrWithoutASun) {
+    camera({0, 2, -10});
+    box({0, 0, 0});
+    build();
+    EXPECT_FALSE(frame.cameras.at(0).shadow.enabled) << "no sun";
+    light(LightType::Directional, {0, 0, 0});
+    quality::setLevel(0);
+    build();
+    EXPECT_FALSE(frame.cameras.at(0).shadow.enabled);
+    quality::setLevel(1);
+    build();
+    EXPECT_TRUE(frame.cameras.at(0).shadow.enabled);
+    EXPECT_EQ(frame.cameras.at(0).shadow.mapSize, quality::settings().shadowMapSize);
+}
+
+TEST_F(RenderFrame, UnusableValuesAreSanitised) {
+    Camera* cam = camera({0, 0, -5});
+    cam->fieldOfView = std::nanf("");
+    cam->nearPlane = -1.0f;
+    cam->farPlane = -10.0f;
+    MeshRenderer* r = box({0, 0, 0});
+    auto m = material(std::nanf(""));
+    m->emissionColor = Color(INFINITY, -2, 1, 1);
+    m->smoothness = 7.0f;
+    r->setSharedMaterial(m);
+    build();
+    ASSERT_EQ(frame.draws.size(), 1u);
+    const ResolvedMaterial& rm = frame.draws[0].material;
+    EXPECT_FLOAT_EQ(rm.baseColor.w, 1.0f);
+    EXPECT_EQ(rm.emission, glm::vec3(0.0f));
+    EXPECT_FLOAT_EQ(rm.smoothness, 1.0f);
+    const glm::mat4 vp = frame.cameras.at(0).view.viewProjection;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(vp[c][k]));
+}
+
+}  // namespace
