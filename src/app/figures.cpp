@@ -13,6 +13,7 @@
 #include "engine/math/math.h"
 #include "foundation/settings.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/wheel.h"
 
 namespace app {
 
@@ -86,7 +87,7 @@ bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated
     d.input().acceleration = 1;
     double t = 0, lastCheck = 0;
     float best = 0, bestAtCheck = 0;
-    while (t < 120) {
+    while (t < 240) {
         d.holdLine();
         d.step();
         t += kStep;
@@ -99,7 +100,12 @@ bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated
             bestAtCheck = best;
             lastCheck = t;
         }
-        if (d.car().transform().position().z - d.startPosition().z > 2900) break;  // end of the straight
+        // Near the end of the straight the car is put back 2 km, moving as it was:
+        // top speed takes longer than any straight to settle.
+        if (d.car().transform().position().z - d.startPosition().z > 2700) {
+            auto& tr = d.car().transform();
+            tr.setPosition(tr.position() - glm::vec3(0, 0, 2000));
+        }
     }
     fig.topSpeed = best * 3.6;
     simulated += d.simulated();
@@ -125,9 +131,16 @@ bool brakingRun(const std::string& name, CarFigures& fig, double& simulated, std
     }
     const glm::vec3 from = d.car().transform().position();
     const float yaw0 = yawOf(d.car());
-    d.input().brakeReverse = 1;
+    // Threshold braking, as a test driver does in a car without anti-lock
+    // brakes: squeeze the pedal while the tyres grip, ease off as they start to lock.
+    float pedal = 0.6f;
     d.input().horizontal = 0;
     while (d.car().CurrentSpeed() > 0.2f && t < 90) {
+        float slip = 0;
+        for (const auto& w : d.car().Wheels)
+            if (w) slip = std::max(slip, std::fabs(w->GetHit().forwardSlip));
+        pedal = std::clamp(pedal + (slip < 0.11f ? 0.04f : -0.06f), 0.0f, 1.0f);
+        d.input().brakeReverse = pedal;
         d.step();
         t += kStep;
     }
