@@ -8,6 +8,7 @@
 #include "app/scripted_driver.h"
 #include "app/telemetry.h"
 #include "engine/core/inspector.h"
+#include "engine/input/input_system.h"
 #include "engine/render/render_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -18,6 +19,7 @@
 #include "engine/engine_types.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
+#include "input/input_game_types.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/vehicle_types.h"
 
@@ -28,6 +30,7 @@ void registerAllTypes() {
     foundation::registerFoundationTypes();
     damage::registerDamageTypes();
     vehicle::registerVehicleTypes();
+    input::registerInputGameTypes();
     game::registerGameTypes();
     engine::typeRegistry().addComponent<ScriptedDriver>();
 }
@@ -50,7 +53,12 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error)
         }
         scene = build.front();
     }
+    // Devices without hardware: scripts and tests inject their events.
+    engine::input::InputSystem input;
+    input.addKeyboard();
+    input.addMouse();
     engine::Runtime runtime;
+    input.attach(runtime);
     engine::installNullRenderer(runtime);  // visibility from the camera frusta, as in a window
     std::string loadError;
     if (!runtime.loadSceneNow(scene, &loadError)) {

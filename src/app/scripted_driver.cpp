@@ -21,6 +21,8 @@ void ScriptedDriver::onCreate() {
 }
 
 void ScriptedDriver::onFixedStep() {
+    // A scripted run drives the car itself, even when a player rig took it at start-up.
+    if (car_ && car_->CarControl() != this) car_->SetCarControl(this);
     if (!playback_) return;
     const auto commands = playback_->advance(engine::Time::time());
     values = playback_->values();

@@ -1,6 +1,7 @@
 #pragma once
 // A driver that replays a drive script on one car: it holds the script's five
-// control values and carries out its commands at their time.
+// control values and carries out its commands at their time. It keeps the car's
+// controls for itself, also against a player rig that binds the car later.
 
 #include <memory>
 

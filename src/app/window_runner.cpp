@@ -1,5 +1,8 @@
 #include "app/window_runner.h"
 
+#include "engine/input/input_system.h"
+#include "engine/input/sdl_input_translator.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -97,12 +100,19 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         scene = build.front();
     }
 
+    // Declared before the runtime: the scene's drivers let go of it when they are destroyed.
+    engine::input::InputSystem input;
+    engine::input::SdlInputTranslator translator(input);
+    translator.addDesktopDevices();
+    translator.initGameControllers();
     engine::Runtime runtime;
     engine::platform::Window* w = window.get();
     engine::Subscription pointerFeed = w->events.subscribe([w](const SDL_Event& e) {
         engine::platform::feedPointer(engine::pointerInput(), e, w->size(), w->drawableSize());
     });
+    engine::Subscription inputFeed = w->events.subscribe([&translator](const SDL_Event& e) { translator.handle(e); });
     runtime.addHook(engine::Runtime::Hook::Input, [w] { w->pollEvents(); });
+    input.attach(runtime);  // after the events of the frame are in
     engine::installWidgetInput(runtime);
     auto renderer = engine::installRenderer(runtime, std::move(gl));
 

@@ -2,16 +2,64 @@
 // The scene singleton of every driving scene. Its registration (first created
 // wins, a duplicate removes itself) lives in GameControllerBase, which wheels and
 // the deformation test when they are created.
+//
+// It decides which car each player drives (a scene car, or a clone of the game
+// settings' vehicles), keeps the scene's cars and vehicles with a template for
+// each, gives every player a rig, and serves the desktop shortcuts: F2 respawn,
+// F3 reload, N next car, = and - time scale.
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/text.h"
 #include "foundation/game_controller_base.h"
+#include "input/initialize_player.h"
+#include "vehicle/car_controller.h"
 
 namespace game {
 
-class GameController : public foundation::GameControllerBase {
+class GameController : public foundation::GameControllerBase, public input::IPlayerGameFlow {
     SANDBOX_COMPONENT(GameController)
 public:
     // The registered controller, or nullptr when the scene has none.
     static GameController* Instance() { return dynamic_cast<GameController*>(GameControllerBase::Instance()); }
+
+    engine::Handle<engine::Text> TimeScaleText;                    // shown while the time scale is not 1
+    std::vector<engine::Handle<engine::SceneObject>> StartPositions;  // 0: first player, 1: second
+    std::vector<engine::Handle<vehicle::CarController>> AllCars;     // cycled by SetNextCar
+    bool SplitScreen = false;
+
+    engine::Handle<input::InitializePlayer> Player1, Player2;        // rig roots
+    engine::Handle<vehicle::CarController> PlayerCar1, PlayerCar2;
+    std::vector<engine::Handle<vehicle::VehicleController>> AllVehicles;
+    // Template of each entry of AllVehicles, at the same index.
+    std::vector<engine::Handle<vehicle::VehicleController>> VehiclePrefabs;
+
+    void reflect(engine::Fields& f) override;
+    void onStart() override;
+    void onFrame() override;
+
+    void UpdateSelectedCars();
+    input::InitializePlayer* UpdateSelectedCar(input::InitializePlayer* player, vehicle::CarController* car);
+    void SetNextCar();
+    void TryResetCar();
+    void ChangeTimeScale(float delta);
+
+    // ---- IPlayerGameFlow --------------------------------------------------------------
+    bool IsSplitScreen() const override { return SplitScreen; }
+    vehicle::CarController* FirstPlayerCar() const override { return PlayerCar1.get(); }
+
+private:
+    vehicle::CarController* SpawnFirstAvailableCar(std::size_t startIndex);
+    vehicle::CarController* RespawnCar(vehicle::CarController* car, std::size_t startIndex);
+    engine::SceneObject* StartPosition(std::size_t index) const;
+    void HandleShortcuts();
+
+    static constexpr std::array<const char*, 5> kShortcutKeys = {"f2", "f3", "n", "equals", "minus"};
+    std::array<bool, kShortcutKeys.size()> _KeyWasDown{};  // to see presses that began this frame
 };
 
 }  // namespace game

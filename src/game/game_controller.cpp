@@ -1,0 +1,269 @@
+#include "game/game_controller.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/input_system.h"
+#include "engine/input/keyboard.h"
+#include "engine/math/math.h"
+#include "foundation/extensions.h"
+#include "foundation/settings.h"
+#include "game/audio_stand_ins.h"
+
+namespace game {
+
+using vehicle::CarController;
+using vehicle::VehicleController;
+
+void GameController::reflect(engine::Fields& f) {
+    GameControllerBase::reflect(f);
+    f("TimeScaleText", TimeScaleText);
+    f("StartPositions", StartPositions);
+    f("AllCars", AllCars);
+    f("SplitScreen", SplitScreen);
+}
+
+namespace {
+
+CarController* carOfTemplate(const engine::Handle<engine::SceneObject>& templ) {
+    return templ ? templ->getComponent<CarController>() : nullptr;
+}
+
+template <class T>
+int indexOf(const std::vector<engine::Handle<T>>& list, const T* item) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == item) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+engine::SceneObject* GameController::StartPosition(std::size_t index) const {
+    return index < StartPositions.size() ? StartPositions[index].get() : nullptr;
+}
+
+CarController* GameController::SpawnFirstAvailableCar(std::size_t startIndex) {
+    foundation::GameSettings* settings = foundation::B::GameSettings();
+    if (!settings) return nullptr;
+    for (const auto& templ : settings->AvailableVehicles) {
+        if (!carOfTemplate(templ)) continue;
+        engine::SceneObject* copy = nullptr;
+        if (engine::SceneObject* place = StartPosition(startIndex))
+            copy = scene().clone(*templ, place->transform().position(), place->transform().rotation());
+        else
+            copy = scene().clone(*templ);
+        CarController* car = copy ? copy->getComponent<CarController>() : nullptr;
+        if (!car) return nullptr;
+        AllVehicles.emplace_back(car);
+        AllCars.emplace_back(car);
+        return car;
+    }
+    return nullptr;
+}
+
+void GameController::onStart() {
+    if (!isRegisteredInstance()) return;
+    // A key still held from the previous scene (F3 itself) is not a new press.
+    if (auto* system = engine::input::InputSystem::current(); system && system->keyboard())
+        for (std::size_t i = 0; i < kShortcutKeys.size(); ++i) _KeyWasDown[i] = system->keyboard()->isKeyPressed(kShortcutKeys[i]);
+    if (TimeScaleText) TimeScaleText->object().setActive(false);
+
+    if (std::none_of(StartPositions.begin(), StartPositions.end(), [](const auto& h) { return h.alive(); })) {
+        StartPositions.clear();
+        for (engine::SceneObject* o : scene().findAllWithTag("Respawn")) StartPositions.emplace_back(o);
+    }
+    std::erase_if(AllCars, [](const auto& c) { return c.missing(); });
+    AllVehicles.clear();
+    for (VehicleController* v : scene().findComponents<VehicleController>()) AllVehicles.emplace_back(v);
+    for (CarController* c : scene().findComponents<CarController>())
+        if (indexOf(AllCars, c) < 0) AllCars.emplace_back(c);
+
+    PlayerCar1 = AllCars.empty() ? SpawnFirstAvailableCar(0) : AllCars.front().get();
+    if (!PlayerCar1) {
+        engine::log::warning("[GameController] neither the scene nor AvailableVehicles offers a car");
+        return;
+    }
+    if (SplitScreen) PlayerCar2 = AllCars.size() < 2 ? SpawnFirstAvailableCar(1) : AllCars[1].get();
+
+    const foundation::GameSettings* settings = foundation::B::GameSettings();
+    VehiclePrefabs.clear();
+    for (const auto& vehicle : AllVehicles) {
+        VehicleController* prefab = AllVehicles.front().get();
+        if (settings && vehicle) {
+            for (const auto& templ : settings->AvailableVehicles) {
+                VehicleController* candidate = templ ? templ->getComponent<VehicleController>() : nullptr;
+                if (candidate && candidate->VehicleName == vehicle->VehicleName) {
+                    prefab = candidate;
+                    break;
+                }
+            }
+        }
+        VehiclePrefabs.emplace_back(prefab);
+    }
+
+    UpdateSelectedCars();
+    ScreenSleep::SetNeverSleep(true);
+}
+
+void GameController::UpdateSelectedCars() {
+    Player1 = engine::Handle<input::InitializePlayer>(UpdateSelectedCar(Player1.get(), PlayerCar1.get()));
+    if (SplitScreen) Player2 = engine::Handle<input::InitializePlayer>(UpdateSelectedCar(Player2.get(), PlayerCar2.get()));
+}
+
+input::InitializePlayer* GameController::UpdateSelectedCar(input::InitializePlayer* player, CarController* car) {
+    foundation::ResourcesSettings* resources = foundation::B::ResourcesSettings();
+    engine::SceneObject* templ = nullptr;
+    if (resources)
+        templ = (IsMobilePlatform() ? resources->PlayerControllerPrefab_ForMobile : resources->PlayerControllerPrefab).get();
+    auto cloneRig = [&]() -> input::InitializePlayer* {
+        if (!templ) {
+            engine::log::warning("[GameController] no player rig template in the resource settings; set PlayerControllerPrefab");
+            return nullptr;
+        }
+        engine::SceneObject* rig = scene().clone(*templ);
+        input::InitializePlayer* root = rig ? rig->getComponent<input::InitializePlayer>() : nullptr;
+        if (!root) engine::log::error("[GameController] the player rig template has no InitializePlayer on its root");
+        return root;
+    };
+
+    if (player && player->Car() != car) {
+        scene().destroy(player->object());
+        player = cloneRig();
+    }
+    if (!player) player = cloneRig();
+    if (!player) return nullptr;
+
+    if (player->Initialize(car)) {
+        const std::string& name = player->Vehicle()->object().name();
+        player->object().setName(engine::str("PlayerController_", name));
+        engine::log::info(engine::str("Player for ", name, " is initialized"));
+    }
+    if (car) {
+        AudioListener* listener = car->object().getComponent<AudioListener>();
+        if (!listener) listener = car->object().addComponent<AudioListener>();
+        listener->setEnabled(true);
+    }
+    return player;
+}
+
+void GameController::SetNextCar() {
+    if (AllCars.empty()) return;  // nothing to cycle through (start-up found no car)
+    if (PlayerCar1)
+        if (auto* listener = PlayerCar1->object().getComponent<AudioListener>()) listener->setEnabled(false);
+    const int count = static_cast<int>(AllCars.size());
+    const int index = PlayerCar1 ? indexOf(AllCars, PlayerCar1.get()) + 1 : 1;
+    PlayerCar1 = AllCars[static_cast<std::size_t>(foundation::MathExtentions::Repeat(index, 0, count - 1))];
+    UpdateSelectedCars();
+}
+
+CarController* GameController::RespawnCar(CarController* car, std::size_t startIndex) {
+    glm::vec3 position(0.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    if (engine::SceneObject* place = StartPosition(startIndex)) {
+        position = place->transform().position();
+        rotation = place->transform().rotation();
+    }
+    CarController* fresh = nullptr;
+    if (car) {
+        position = car->transform().position();
+        rotation = car->transform().rotation();
+        const int vehicleIndex = indexOf(AllVehicles, static_cast<VehicleController*>(car));
+        VehicleController* prefab = nullptr;
+        if (vehicleIndex >= 0 && static_cast<std::size_t>(vehicleIndex) < VehiclePrefabs.size()) {
+            prefab = VehiclePrefabs[static_cast<std::size_t>(vehicleIndex)].get();
+        } else if (foundation::GameSettings* settings = foundation::B::GameSettings()) {
+            // A car the start-up did not list (inactive then): find its template by name.
+            for (const auto& templ : settings->AvailableVehicles) {
+                CarController* candidate = carOfTemplate(templ);
+                if (candidate && candidate->VehicleName == car->VehicleName) {
+                    prefab = candidate;
+                    break;
+                }
+            }
+        }
+        if (!prefab || !dynamic_cast<CarController*>(prefab)) {
+            for (const auto& p : VehiclePrefabs)
+                if (dynamic_cast<CarController*>(p.get())) {
+                    prefab = p.get();
+                    break;
+                }
+        }
+        engine::SceneObject* copy = prefab ? scene().clone(prefab->object()) : nullptr;
+        fresh = copy ? copy->getComponent<CarController>() : nullptr;
+        if (!fresh) {
+            engine::log::warning(engine::str("[GameController] no car template to respawn ", car->object().name()));
+            if (copy) scene().destroy(*copy);
+            return car;
+        }
+        if (vehicleIndex >= 0) AllVehicles[static_cast<std::size_t>(vehicleIndex)] = fresh;
+        // A scene car that served as a template (its name matched no vehicle of the
+        // settings) hands that role to its clone, or the next respawn would find none.
+        for (auto& p : VehiclePrefabs)
+            if (p.get() == car) p = fresh;
+        if (const int carIndex = indexOf(AllCars, car); carIndex >= 0) AllCars[static_cast<std::size_t>(carIndex)] = fresh;
+        scene().destroy(car->object());
+    } else {
+        for (const auto& p : VehiclePrefabs) {
+            auto* prefabCar = dynamic_cast<CarController*>(p.get());
+            if (!prefabCar) continue;
+            engine::SceneObject* copy = scene().clone(prefabCar->object());
+            fresh = copy ? copy->getComponent<CarController>() : nullptr;
+            break;
+        }
+        if (!fresh) return nullptr;
+    }
+    fresh->transform().setPositionAndRotation(position + glm::vec3(0.0f, 2.0f, 0.0f), rotation);
+    return fresh;
+}
+
+void GameController::TryResetCar() {
+    PlayerCar1 = RespawnCar(PlayerCar1.get(), 0);
+    if (SplitScreen) PlayerCar2 = RespawnCar(PlayerCar2.get(), 1);
+    UpdateSelectedCars();
+}
+
+void GameController::ChangeTimeScale(float delta) {
+    const float scale = std::clamp(engine::Time::timeScale() + delta, 0.1f, 2.0f);
+    engine::Time::setTimeScale(scale);
+    if (engine::Text* text = TimeScaleText.get()) {
+        text->object().setActive(!engine::approximately(scale, 1.0f));
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(scale));
+        text->text = engine::str("Time scale: ", buffer);
+    }
+    AudioBusPitch::Set("bus:/Game", scale);
+}
+
+void GameController::onFrame() {
+    if (!isRegisteredInstance()) return;
+    HandleShortcuts();
+}
+
+void GameController::HandleShortcuts() {
+    engine::input::InputSystem* system = engine::input::InputSystem::current();
+    engine::input::Keyboard* keyboard = system ? system->keyboard() : nullptr;
+    if (!keyboard) return;
+    std::array<bool, kShortcutKeys.size()> pressed{};
+    for (std::size_t i = 0; i < kShortcutKeys.size(); ++i) {
+        const bool down = keyboard->isKeyPressed(kShortcutKeys[i]);
+        pressed[i] = down && !_KeyWasDown[i];
+        _KeyWasDown[i] = down;
+    }
+    if (pressed[0]) TryResetCar();
+    if (pressed[1]) {
+        if (engine::Runtime* runtime = engine::Runtime::current()) {
+            if (runtime->activeSceneIndex() >= 0) runtime->requestSceneLoad(runtime->activeSceneIndex());
+            else if (!runtime->activeSceneName().empty()) runtime->requestSceneLoad(runtime->activeSceneName());
+            else engine::log::warning("[GameController] the scene was not loaded from a file; F3 cannot reload it");
+        }
+    }
+    if (pressed[2] && !SplitScreen) SetNextCar();
+    if (pressed[3]) ChangeTimeScale(0.1f);
+    if (pressed[4]) ChangeTimeScale(-0.1f);
+}
+
+}  // namespace game

@@ -1,0 +1,5 @@
+#pragma once
+namespace input {
+// Registers the player-input components for data files.
+void registerInputGameTypes();
+}  // namespace input
