@@ -100,12 +100,7 @@ bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated
             bestAtCheck = best;
             lastCheck = t;
         }
-        // Near the end of the straight the car is put back 2 km, moving as it was:
-        // top speed takes longer than any straight to settle.
-        if (d.car().transform().position().z - d.startPosition().z > 2700) {
-            auto& tr = d.car().transform();
-            tr.setPosition(tr.position() - glm::vec3(0, 0, 2000));
-        }
+        if (d.car().transform().position().z - d.startPosition().z > 4850) break;  // end of the straight
     }
     fig.topSpeed = best * 3.6;
     simulated += d.simulated();
