@@ -56,7 +56,7 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
-           "               [--car NAME] [--drive SCRIPT] [--telemetry FILE]\n"
+           "               [--car NAME] [--drive SCRIPT] [--telemetry FILE] [--split]\n"
            "               [--screenshot FILE] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
@@ -68,6 +68,7 @@ std::string usage() {
            "  --screenshot   render in the window at fixed frame steps and write the last frame as PNG\n"
            "  --window-size  window size in pixels, e.g. 1280x720\n"
            "  --quality      quality level by number (0 = lowest) or name, e.g. High\n"
+           "  --split        two players in split screen, each with a car\n"
            "  --inspect      print every object with its components' fields after the run\n"
            "  --car          player 1's car by name (from the game settings' vehicle list)\n"
            "  --drive        a drive script for the player cars\n"
@@ -103,6 +104,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             (a == "--car" ? o.car : a == "--drive" ? o.drive : o.telemetry) = *v;
+        } else if (a == "--split") {
+            o.split = true;
         } else if (a == "--inspect") {
             o.inspect = true;
         } else if (a == "--help" || a == "-h") {

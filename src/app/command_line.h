@@ -29,6 +29,7 @@ struct Options {
     std::string car;                   // player 1's car by VehicleName
     bool figures = false;              // the "figures" tool: road-test figures of the cars
     bool prepareTerrain = false;       // the "prepare-terrain" tool on --scene
+    bool split = false;                // two players in split screen
     bool inspect = false;              // print the scene's objects and fields after the run
     bool secondsGiven = false;         // --seconds was on the command line
     std::string screenshot;            // PNG file to write after the run (window only)

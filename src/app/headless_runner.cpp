@@ -6,7 +6,9 @@
 #include "damage/damage_types.h"
 #include "app/player_car.h"
 #include "app/scripted_driver.h"
+#include "app/session.h"
 #include "app/telemetry.h"
+#include "camera/camera_types.h"
 #include "engine/core/inspector.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_loop.h"
@@ -20,6 +22,7 @@
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
 #include "input/input_game_types.h"
+#include "ui/dashboard_types.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/vehicle_types.h"
 
@@ -31,7 +34,9 @@ void registerAllTypes() {
     damage::registerDamageTypes();
     vehicle::registerVehicleTypes();
     input::registerInputGameTypes();
+    camera::registerCameraTypes();
     game::registerGameTypes();
+    ui::registerDashboardTypes();
     engine::typeRegistry().addComponent<ScriptedDriver>();
 }
 
@@ -65,6 +70,7 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error)
         if (error) *error = loadError;
         return 2;
     }
+    applySessionOptions(runtime, options);
     if (!options.car.empty() || !options.drive.empty()) {
         std::string carError;
         vehicle::CarController* car = preparePlayerCar(runtime.scene(), options.car, carError);

@@ -1,5 +1,7 @@
 #include "app/window_runner.h"
 
+#include "app/session.h"
+
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_input_translator.h"
 
@@ -118,6 +120,7 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
 
     std::string loadError;
     if (!runtime.loadSceneNow(scene, &loadError)) return fail(2, loadError);
+    applySessionOptions(runtime, options);
 
     const float fixedDt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const std::uint64_t captureFrames = capture ? std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(options.seconds / fixedDt))) : 0;

@@ -65,3 +65,11 @@ TEST(HeadlessRunner, SameSeedSameState) {
     EXPECT_EQ(a.frames, 30u);
     EXPECT_EQ(a.fixedSteps, 25u);
 }
+
+TEST(CommandLine, SplitAndToolsAreRecognised) {
+    EXPECT_TRUE(parseCommandLine({"--split"}).options.split);
+    EXPECT_TRUE(parseCommandLine({"figures", "--car", "hatchback"}).options.figures);
+    EXPECT_TRUE(parseCommandLine({"prepare-terrain", "--scene", "x.json"}).options.prepareTerrain);
+    EXPECT_FALSE(parseCommandLine({"--car", ""}).error.empty());
+    EXPECT_FALSE(parseCommandLine({"--scene", "a", "figures"}).options.figures);  // tools come first
+}

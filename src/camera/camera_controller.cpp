@@ -1,0 +1,385 @@
+#include "camera/camera_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/gamepad.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/platform/preferences.h"
+#include "foundation/extensions.h"
+
+namespace camera {
+
+namespace {
+constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+
+engine::Transform* transformOf(const engine::Handle<engine::SceneObject>& h) {
+    engine::SceneObject* o = h.get();
+    return o ? &o->transform() : nullptr;
+}
+
+glm::quat flatHeading(const vehicle::VehicleController* vehicle) {
+    if (!vehicle) return kIdentity;
+    return engine::lookRotation(foundation::VectorExtentions::ZeroHeight(vehicle->transform().forward()));
+}
+}  // namespace
+
+std::string CameraController::PresetPreferenceKey(int playerIndex) {
+    return "CameraIndex" + std::to_string(playerIndex);
+}
+
+const CameraPreset* CameraController::ActivePreset() const {
+    if (_ActivePreset < 0 || _ActivePreset >= static_cast<int>(CameraPresets.size())) return nullptr;
+    return &CameraPresets[static_cast<std::size_t>(_ActivePreset)];
+}
+
+void CameraController::onCreate() {
+    // Deliberately not the base creation: the rig root binds this controller, never TargetVehicle.
+    for (CameraPreset& preset : CameraPresets) preset.Init();
+    if (CameraPresets.empty())
+        engine::log::error("[CameraController] " + object().name() + " has no CameraPresets; the camera stays put");
+    ActivePresetIndex = 0;
+    UpdateActiveCamera(true);
+}
+
+void CameraController::onStart() { _StartUpRoutine = startRoutine(StartUp()); }
+
+bool CameraController::Initialize(vehicle::VehicleController* vehicle) {
+    _TrailerSubscription.reset();
+    const bool bound = InitializePlayer::Initialize(vehicle);
+    if (bound && Car()) _TrailerSubscription = Car()->OnConnectTrailer.subscribe([this] { SoftMoveCamera(); });
+
+    input::IPlayerGameFlow* flow = GameFlow();
+    if (flow && flow->IsSplitScreen()) {
+        if (engine::Camera* cam = MainCamera.get()) {
+            engine::Rect rect = cam->viewport;
+            rect.size = CameraRectSize;
+            const bool firstPlayer = Car() && flow->FirstPlayerCar() == Car();
+            rect.min = firstPlayer ? CameraRectPosP1 : CameraRectPosP2;
+            PlayerIndex = firstPlayer ? 0 : 1;
+            cam->viewport = rect;
+        } else {
+            engine::log::warning("[CameraController] " + object().name() + " has no MainCamera to place in split screen");
+        }
+    }
+    return IsInitialized();
+}
+
+engine::Routine CameraController::StartUp() {
+    while (!Vehicle()) co_await engine::waitFrame();
+
+    PrevTargetPoint = TargetPoint();
+    transform().setPosition(PrevTargetPoint);
+    TargetHorizontalRotation = flatHeading(Vehicle());
+    if (engine::Transform* yaw = transformOf(HorizontalRotation)) yaw->setRotation(TargetHorizontalRotation);
+    if (engine::Transform* pitch = transformOf(VerticalRotation)) pitch->setLocalRotation(kIdentity);
+    transform().setRotation(kIdentity);
+
+    _ResetSubscription = Vehicle()->ResetVehicleAction.subscribe([this] { OnResetCar(); });
+
+    // A trailer has no driver, so a camera bound to one waits here for good.
+    while (!Car() || !Car()->CarControl()) co_await engine::waitFrame();
+    if (auto* user = dynamic_cast<input::UserInput*>(Car()->CarControl())) {
+        UserControl = user;
+        _ChangeViewSubscription = user->OnChangeViewAction.subscribe([this] { SetNextCamera(); });
+    }
+
+    ActivePresetIndex = engine::preferences().getInt(PresetPreferenceKey(PlayerIndex), 0);
+    UpdateActiveCamera(true);
+    _Started = true;
+    _StartUpRoutine = 0;
+}
+
+glm::vec3 CameraController::TargetPoint() {
+    vehicle::VehicleController* vehicle = Vehicle();
+    if (!vehicle || !vehicle->RB()) return transform().position();
+    const std::uint64_t frame = engine::Time::frameCount();
+    if (_TargetPointValid && CurrentFrame == frame) return _TargetPoint;
+
+    glm::vec3 point = vehicle->transform().transformPoint(vehicle->Bounds().center);
+    const CameraPreset* preset = ActivePreset();
+    if (preset && preset->EnableVelocityOffset) point += vehicle->RB()->velocity() * preset->VelocityMultiplier;
+    _TargetPoint = point;
+    CurrentFrame = frame;
+    _TargetPointValid = true;
+    return point;
+}
+
+float CameraController::TargetSize() const {
+    vehicle::CarController* car = Car();
+    if (!car) return 0.0f;
+    float size = car->Size();
+    if (vehicle::VehicleController* trailer = car->ConnectedTrailer()) size += trailer->Size();
+    return size;
+}
+
+void CameraController::UpdateActiveCamera(bool fastCameraRotation) {
+    if (CameraPresets.empty()) return;
+    const int last = static_cast<int>(CameraPresets.size()) - 1;
+    // A stored index can outlive a rig with more views (or be edited by hand): wrap it in.
+    if (ActivePresetIndex < 0 || ActivePresetIndex > last) {
+        const int wrapped = foundation::MathExtentions::Repeat(ActivePresetIndex, 0, last);
+        engine::log::info("[CameraController] preset index " + std::to_string(ActivePresetIndex) + " wrapped to " +
+                          std::to_string(wrapped));
+        ActivePresetIndex = wrapped;
+    }
+    _ActivePreset = ActivePresetIndex;
+    const CameraPreset& preset = *ActivePreset();
+    SqrMinDistance = preset.MinDistanceForRotation * preset.MinDistanceForRotation;
+    if (!fastCameraRotation) return;
+
+    if (preset.EnableRotation) {
+        TargetHorizontalRotation = flatHeading(Vehicle());
+        if (engine::Transform* yaw = transformOf(HorizontalRotation)) yaw->setRotation(TargetHorizontalRotation);
+        TargetVerticalRotation = 0.0f;
+        if (engine::Transform* pitch = transformOf(VerticalRotation)) pitch->setLocalRotation(kIdentity);
+    }
+    const float size = TargetSize();
+    LocalCameraPos = preset.GetLocalPosition(size);
+    RayDistance = glm::length(LocalCameraPos);
+    if (engine::Transform* view = transformOf(CameraViewTransform))
+        {
+        view->setLocalPosition(LocalCameraPos);
+        view->setLocalRotation(preset.GetLocalRotation(size));
+    }
+}
+
+void CameraController::SetNextCamera() {
+    if (CameraPresets.empty()) return;
+    ActivePresetIndex =
+        foundation::MathExtentions::Repeat(ActivePresetIndex + 1, 0, static_cast<int>(CameraPresets.size()) - 1);
+    engine::preferences().setInt(PresetPreferenceKey(PlayerIndex), ActivePresetIndex);
+    SoftMoveCamera();
+}
+
+void CameraController::SoftMoveCamera() {
+    UpdateActiveCamera(false);
+    if (SoftMoveCameraCoroutine != 0) stopRoutine(SoftMoveCameraCoroutine);
+    SoftMoveCameraCoroutine = 0;
+    const engine::RoutineId id = startRoutine(DoSoftMoveCamera());
+    // The routine runs up to its first wait right here and may already be done.
+    SoftMoveCameraCoroutine = routineRunning(id) ? id : 0;
+}
+
+engine::Routine CameraController::DoSoftMoveCamera() {
+    const CameraPreset* preset = ActivePreset();
+    engine::Transform* view = transformOf(CameraViewTransform);
+    if (preset && view) {
+        const float size = TargetSize();
+        const glm::vec3 targetPosition = preset->GetLocalPosition(size);
+        const glm::quat targetRotation = preset->GetLocalRotation(size);
+        glm::vec3 position = view->localPosition();
+        glm::quat rotation = view->localRotation();
+        while (!engine::vectorsEqual(position, targetPosition) || !engine::rotationsEqual(rotation, targetRotation)) {
+            const float k = engine::clamp01(engine::Time::deltaTime() * ChangeCameraSpeed);
+            position += (targetPosition - position) * k;
+            rotation = engine::nlerp(rotation, targetRotation, k);
+            // The view may have been destroyed while the routine waited.
+            view = transformOf(CameraViewTransform);
+            if (!view) break;
+            view->setLocalPosition(position);
+            view->setLocalRotation(rotation);
+            LocalCameraPos = position;
+            RayDistance = glm::length(position) + DistanceToObstacle;
+            if (!CheckObstacles()) ApplyGForce();
+            co_await engine::waitEndOfFrame();
+        }
+    }
+    SoftMoveCameraCoroutine = 0;
+    if (engine::Transform* v = transformOf(CameraViewTransform)) RayDistance = glm::length(v->localPosition());
+}
+
+void CameraController::onFixedStep() {
+    const CameraPreset* preset = ActivePreset();
+    if (!_Started || !Car() || !preset) return;
+    const float speed = Car()->CurrentSpeed();
+    CarSpeedDelta = engine::lerp(CarSpeedDelta, speed - PrevCarSpeed, preset->GForceLerp);
+    PrevCarSpeed = speed;
+}
+
+void CameraController::UpdateRotation(const CameraPreset& preset, float dt) {
+    engine::Transform* yaw = transformOf(HorizontalRotation);
+    vehicle::VehicleController* vehicle = Vehicle();
+    if (preset.EnableRotation) {
+        glm::vec2 delta(0.0f);
+        if (input::UserInput* user = UserControl.get()) {
+            delta = user->ViewDelta();
+            // A stick reports a value only while deflected, so it rotates only then;
+            // mouse and touch say themselves whether the player holds the view.
+            const bool fromPad = dynamic_cast<engine::input::Gamepad*>(user->ViewDeltaDevice()) != nullptr;
+            ManualRotation = fromPad ? delta != glm::vec2(0.0f) : user->ManualCameraRotation();
+        }
+        if (ManualRotation) {
+            if (CurrentDistanceAfterMouseMove <= 0.0f) TargetVerticalRotation = 0.0f;
+            TargetManualRotationAngle += delta.x;
+            TargetVerticalRotation =
+                std::clamp(TargetVerticalRotation - delta.y, preset.MinVerticalAngle, preset.MaxVerticalAngle);
+            CurrentDistanceAfterMouseMove = DistanceAfterMouseMove;
+        } else if (CurrentDistanceAfterMouseMove > 0.0f) {
+            CurrentDistanceAfterMouseMove -= vehicle->CurrentSpeed() * dt;
+        } else {
+            const glm::vec3 pivot = transform().position();
+            const glm::vec3 target = TargetPoint();
+            const glm::vec3 flat =
+                foundation::VectorExtentions::ZeroHeight(target) - foundation::VectorExtentions::ZeroHeight(pivot);
+            const float sqrFlat = glm::dot(flat, flat);
+            // The zero gap matters only when MinDistanceForRotation is 0: no direction to look along.
+            if (sqrFlat >= SqrMinDistance && sqrFlat > 0.0f) {
+                const glm::vec3 dir = glm::normalize(target - pivot);
+                const float pitch = std::asin(std::clamp(-dir.y, -1.0f, 1.0f)) * engine::kRad2Deg;
+                TargetVerticalRotation = std::clamp(pitch, preset.MinVerticalAngle, preset.MaxVerticalAngle);
+                TargetHorizontalRotation = engine::lookRotation(flat, kUp);
+                const float drift = vehicle->VelocityAngle();
+                if (vehicle->VehicleIsGrounded() && std::abs(drift) > 1.0f && std::abs(drift) < 120.0f)
+                    TargetHorizontalRotation =
+                        TargetHorizontalRotation * engine::angleAxis(-(drift * preset.AdditionalRotationMultiplier), kUp);
+            }
+            CurrentManualRotationAngle = TargetManualRotationAngle = yaw ? yaw->eulerAngles().y : 0.0f;
+        }
+    } else {
+        TargetHorizontalRotation = kIdentity;
+        TargetVerticalRotation = 0.0f;
+    }
+
+    const float k = engine::clamp01(dt * preset.SetRotationSpeed);
+    if (yaw) {
+        if (CurrentDistanceAfterMouseMove > 0.0f) {
+            CurrentManualRotationAngle = engine::lerp(CurrentManualRotationAngle, TargetManualRotationAngle, k);
+            yaw->setRotation(engine::angleAxis(CurrentManualRotationAngle, kUp));
+        } else {
+            yaw->setRotation(engine::nlerp(yaw->rotation(), TargetHorizontalRotation, k));
+        }
+    }
+    if (engine::Transform* pitch = transformOf(VerticalRotation))
+        pitch->setLocalRotation(
+            engine::nlerp(pitch->localRotation(), engine::angleAxis(TargetVerticalRotation, glm::vec3(1, 0, 0)), k));
+}
+
+void CameraController::UpdateFieldOfView(const CameraPreset& preset, float dt) {
+    engine::Camera* cam = MainCamera.get();
+    if (!cam) return;
+    vehicle::CarController* car = Car();
+    const float boost = car && car->InBoost() ? car->CurrentAcceleration() : 0.0f;
+    float target = engine::lerp(preset.StandardFOV, preset.BoostFOV, boost);
+    input::IPlayerGameFlow* flow = GameFlow();
+    if (flow && flow->IsSplitScreen()) target *= preset.SplitScreenFOVMultiplayer;
+    cam->fieldOfView = engine::lerp(cam->fieldOfView, target, preset.ChangeFovSpeed * dt);
+}
+
+void CameraController::onAfterFrame() {
+    const CameraPreset* preset = ActivePreset();
+    if (!_Started || !Vehicle() || !preset) return;
+    const float dt = engine::Time::deltaTime();
+
+    UpdateRotation(*preset, dt);
+
+    const float followTarget =
+        CurrentDistanceAfterMouseMove > 0.0f ? preset->RotatedManuallySetPositionSpeed : preset->SetPositionSpeed;
+    SetCameraSpeed = engine::lerp(SetCameraSpeed, followTarget, dt * 5.0f);
+
+    const glm::vec3 target = TargetPoint();
+    if (dt > 0.0f) {
+        transform().setPosition(preset->EnableVelocityOffset
+                                    ? foundation::VectorExtentions::SuperSmoothLerp(transform().position(),
+                                                                                    PrevTargetPoint, target, dt,
+                                                                                    SetCameraSpeed)
+                                    : target);
+    }
+    PrevTargetPoint = target;
+
+    UpdateFieldOfView(*preset, dt);
+    if (!SoftMoveRunning() && !CheckObstacles()) ApplyGForce();
+    UpdateEffects();
+}
+
+bool CameraController::CheckObstacles() {
+    engine::Transform* view = transformOf(CameraViewTransform);
+    if (!view) return false;
+    const glm::vec3 origin = transform().position();
+    const glm::vec3 dir = engine::safeNormalize(view->position() - origin);
+    if (dir != glm::vec3(0.0f) && RayDistance > 0.0f &&
+        scene().system<engine::PhysicsWorld>().raycast(origin, dir, RayHit, RayDistance, ObstacleMask)) {
+        view->setPosition(RayHit.point - dir * DistanceToObstacle);
+        return true;
+    }
+    view->setLocalPosition(LocalCameraPos);
+    return false;
+}
+
+void CameraController::ApplyGForce() {
+    const CameraPreset* preset = ActivePreset();
+    engine::Transform* view = transformOf(CameraViewTransform);
+    if (!preset || !preset->EnableGForceOffset || !view) return;
+    glm::vec3 p = view->localPosition();
+    p.z -= CarSpeedDelta * (CarSpeedDelta > 0.0f ? preset->AccelerationGForceMultiplier : preset->BrakeGForceMultiplier);
+    view->setLocalPosition(p);
+}
+
+void CameraController::UpdateEffects() {
+    vehicle::VehicleController* vehicle = Vehicle();
+    const float speed = vehicle ? vehicle->CurrentSpeed() : 0.0f;
+    _WindSpeed = speed;  // the wind parameter's value (SpeedID stays 0 until audio exists)
+
+    const CameraPreset* preset = ActivePreset();
+    engine::Transform* shake = transformOf(CameraShakeTransform);
+    if (!preset || !shake) return;
+    if (!preset->EnableShake) {
+        shake->setLocalPosition(glm::vec3(0.0f));
+        return;
+    }
+    const float range = preset->MaxSpeedForMaxShake - preset->MinSpeedForStartShake;
+    // With no speed range the shake simply switches on at the start speed.
+    float k = range > 0.0f ? engine::clamp01((speed - preset->MinSpeedForStartShake) / range)
+                           : (speed >= preset->MinSpeedForStartShake ? 1.0f : 0.0f);
+    if (speed < preset->MinSpeedForStartShake) {
+        TargetShakeCameraPos = glm::vec3(0.0f);
+        k = 1.0f;
+    } else if (engine::vectorsEqual(shake->localPosition(), TargetShakeCameraPos)) {
+        engine::Random& rng = engine::globalRandom();
+        const glm::vec2 r = preset->ShakeCameraRadius;
+        TargetShakeCameraPos = glm::vec3(k * rng.range(-r.x, r.x), k * rng.range(-r.y, r.y), 0.0f);
+    }
+    shake->setLocalPosition(
+        engine::moveTowards(shake->localPosition(), TargetShakeCameraPos, k * preset->ShakeSpeed * engine::Time::deltaTime()));
+}
+
+void CameraController::OnResetCar() {
+    transform().setPosition(TargetPoint());
+    const CameraPreset* preset = ActivePreset();
+    if (preset && preset->EnableRotation) UpdateActiveCamera(true);
+}
+
+void CameraController::OnStartRotateCamera(glm::vec2 /*pos*/) { ManualRotation = true; }
+void CameraController::OnEndRotateCamera(glm::vec2 /*pos*/) { ManualRotation = false; }
+
+void CameraController::onDestroy() {
+    _ChangeViewSubscription.reset();
+    _TrailerSubscription.reset();
+    _ResetSubscription.reset();
+}
+
+void CameraController::reflect(engine::Fields& f) {
+    f("CameraPresets", CameraPresets);
+    f("HorizontalRotation", HorizontalRotation);
+    f("VerticalRotation", VerticalRotation);
+    f("CameraViewTransform", CameraViewTransform);
+    f("CameraShakeTransform", CameraShakeTransform);
+    f("MainCamera", MainCamera);
+    f("ChangeCameraSpeed", ChangeCameraSpeed);
+    f("DistanceAfterMouseMove", DistanceAfterMouseMove);
+    f("ObstacleMask", ObstacleMask);
+    f("DistanceToObstacle", DistanceToObstacle);
+    f("CameraRectSize", CameraRectSize);
+    f("CameraRectPosP1", CameraRectPosP1);
+    f("CameraRectPosP2", CameraRectPosP2);
+}
+
+}  // namespace camera

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace camera {
+// Makes the camera components known to data files.
+void registerCameraTypes();
+}  // namespace camera
