@@ -1,12 +1,9 @@
 #include "game/audio_stand_ins.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/window_settings.h"
 
 namespace game {
-
-namespace {
-bool neverSleep = false;
-}
 
 std::map<std::string, float>& AudioBusPitch::pitches() {
     static std::map<std::string, float> p;
@@ -25,7 +22,7 @@ float AudioBusPitch::Get(const std::string& busPath) {
 
 void AudioBusPitch::Reset() { pitches().clear(); }
 
-void ScreenSleep::SetNeverSleep(bool never) { neverSleep = never; }
-bool ScreenSleep::NeverSleep() { return neverSleep; }
+void ScreenSleep::SetNeverSleep(bool never) { engine::platform::setKeepScreenOn(never); }
+bool ScreenSleep::NeverSleep() { return engine::platform::keepScreenOn(); }
 
 }  // namespace game

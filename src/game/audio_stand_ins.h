@@ -29,7 +29,7 @@ class AudioListener : public engine::Component {
     SANDBOX_COMPONENT(AudioListener)
 };
 
-// Whether the screen may sleep while a driving scene runs.
+// Whether the screen may sleep while a driving scene runs (the window applies it).
 struct ScreenSleep {
     static void SetNeverSleep(bool never);
     static bool NeverSleep();
