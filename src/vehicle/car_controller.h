@@ -83,6 +83,8 @@ public:
     const std::vector<float>& AllGearsRatio() const { return _AllGearsRatio; }
     const std::vector<engine::Handle<Wheel>>& DriveWheels() const { return _DriveWheels; }
     int ForwardGearCount() const { return static_cast<int>(Gearbox.GearsRatio.size()); }
+    // Overall ratio of the current gear (negative in reverse, 0 in neutral or without a table).
+    float CurrentGearRatio() const;
     void NextGear();
     void PrevGear();
 

@@ -1,5 +1,6 @@
 // The engine model, the torque delivery and the brakes of a car.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -11,6 +12,12 @@
 namespace vehicle {
 
 using foundation::MathExtentions;
+
+float CarController::CurrentGearRatio() const {
+    if (_AllGearsRatio.empty()) return 0.0f;
+    const int index = std::clamp(_CurrentGear + 1, 0, static_cast<int>(_AllGearsRatio.size()) - 1);
+    return _AllGearsRatio[static_cast<std::size_t>(index)];
+}
 
 float CarController::CurrentMotorTorque() const {
     const float curve = Engine.MotorTorqueFromRpmCurve.evaluate(_EngineRPM * 0.001f);
@@ -56,8 +63,7 @@ void CarController::FixedUpdateEngine() {
     // 4. Engine speed: coupled to the wheels, or revving freely.
     _EngineLoad = 0;
     if (!InCutOff) {
-        const std::size_t gearIndex = static_cast<std::size_t>(std::clamp(_CurrentGear + 1, 0, static_cast<int>(_AllGearsRatio.size()) - 1));
-        const float ratio = _AllGearsRatio.empty() ? 0.0f : _AllGearsRatio[gearIndex];
+        const float ratio = CurrentGearRatio();
         if (average * static_cast<float>(_CurrentGear) > 0 || InHandBrake()) {
             _TargetRPM = std::fabs(average) * std::fabs(ratio);
         } else {
@@ -110,8 +116,7 @@ void CarController::FixedUpdateTorque() {
             if (w) w->SetMotorTorque(0, false);
         return;
     }
-    const std::size_t gearIndex = static_cast<std::size_t>(std::clamp(_CurrentGear + 1, 0, static_cast<int>(_AllGearsRatio.size()) - 1));
-    const float ratio = _AllGearsRatio.empty() ? 0.0f : _AllGearsRatio[gearIndex];
+    const float ratio = CurrentGearRatio();
     const float torque = ChangeGearTimer > 0 ? 0.0f : _CurrentAcceleration * CurrentMotorTorque() * _MaxMotorTorque * ratio;
     for (const auto& w : _DriveWheels)
         if (w) w->SetMotorTorque(LimitedWheelTorque(torque, _EngineRPM, ratio, w->RPM()), false);

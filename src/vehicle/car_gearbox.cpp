@@ -44,7 +44,7 @@ void CarController::FixedUpdateGearbox() {
         NextGear();
     } else if (_CurrentGear >= 1) {
         if (_CurrentGear > 1 || _EngineRPM + 10 <= Engine.MinRPM) {
-            const float current = _AllGearsRatio[static_cast<std::size_t>(_CurrentGear + 1)];
+            const float current = CurrentGearRatio();
             const float lower = _AllGearsRatio[static_cast<std::size_t>(_CurrentGear)];
             const float predicted = (current != 0 ? _EngineRPM / current * lower : 0.0f) + Engine.RPMToPrevGearDiff;
             if (Engine.RPMToNextGear > predicted) PrevGear();

@@ -121,6 +121,25 @@ std::function<void(Fields&)> reflector(T& t) {
 
 const char* jsonTypeName(const Json& j);
 
+template <class T>
+const FieldOps& fieldOps();
+
+// Reads member `key` of a JSON object into `out` when it is there. A bad value
+// is logged at its place and leaves `out` as it was. True when a value was taken.
+template <class T>
+bool readMember(const Json& object, const char* key, T& out, ReadContext& ctx) {
+    if (!object.is_object()) return false;
+    auto it = object.find(key);
+    if (it == object.end()) return false;
+    ReadContext::Scope s(ctx, key);
+    T value = out;
+    const int before = ctx.problems();
+    fieldOps<T>().read(&value, *it, ctx);
+    if (ctx.problems() != before) return false;
+    out = std::move(value);
+    return true;
+}
+
 // ---- traits for the built-in field types ----
 
 template <>

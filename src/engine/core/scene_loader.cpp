@@ -59,19 +59,6 @@ private:
     std::vector<std::unique_ptr<ReadContext::Scope>> scopes_;
 };
 
-template <class T>
-bool readOptional(const Json& e, const char* key, T& out, ReadContext& ctx) {
-    auto it = e.find(key);
-    if (it == e.end()) return false;
-    ReadContext::Scope s(ctx, key);
-    T value = out;
-    const int before = ctx.problems();
-    fieldOps<T>().read(&value, *it, ctx);
-    if (ctx.problems() != before) return false;
-    out = value;
-    return true;
-}
-
 }  // namespace
 
 Component* applyComponentEntry(SceneObject& object, const Json& entry, ReadContext& ctx, bool preferExisting) {
@@ -103,7 +90,7 @@ Component* applyComponentEntry(SceneObject& object, const Json& entry, ReadConte
         target = object.addComponent(std::move(made));
     }
     bool enabled = target->enabled();
-    if (readOptional(entry, "enabled", enabled, ctx)) target->setEnabled(enabled);
+    if (readMember(entry, "enabled", enabled, ctx)) target->setEnabled(enabled);
     if (auto it = entry.find("fields"); it != entry.end()) {
         ReadContext::Scope s(ctx, "fields");
         readFields([target](Fields& f) { target->reflect(f); }, *it, ctx);
@@ -137,7 +124,7 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         PathGuard guard(ctx, entry.path);
         const Json& e = *entry.json;
         std::string name = "Object";
-        readOptional(e, "name", name, ctx);
+        readMember(e, "name", name, ctx);
         if (auto it = e.find("prefab"); it != e.end()) {
             ReadContext::Scope s(ctx, "prefab");
             if (!it->is_string()) {
@@ -197,9 +184,9 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         const Json& e = *entry.json;
         SceneObject& o = *entry.object;
         bool active = o.activeSelf();
-        if (readOptional(e, "active", active, ctx)) o.setActive(active);
+        if (readMember(e, "active", active, ctx)) o.setActive(active);
         int layer = o.layer();
-        if (readOptional(e, "layer", layer, ctx)) {
+        if (readMember(e, "layer", layer, ctx)) {
             if (layer < 0 || layer > 31) {
                 ReadContext::Scope s(ctx, "layer");
                 ctx.error(str("layer ", layer, " is outside 0..31"));
@@ -208,13 +195,13 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
             }
         }
         std::string tag = o.tag();
-        if (readOptional(e, "tag", tag, ctx)) o.setTag(tag);
+        if (readMember(e, "tag", tag, ctx)) o.setTag(tag);
         glm::vec3 v = o.transform().localPosition();
-        if (readOptional(e, "position", v, ctx)) o.transform().setLocalPosition(v);
+        if (readMember(e, "position", v, ctx)) o.transform().setLocalPosition(v);
         glm::quat q = o.transform().localRotation();
-        if (readOptional(e, "rotation", q, ctx)) o.transform().setLocalRotation(q);
+        if (readMember(e, "rotation", q, ctx)) o.transform().setLocalRotation(q);
         v = o.transform().localScale();
-        if (readOptional(e, "scale", v, ctx)) o.transform().setLocalScale(v);
+        if (readMember(e, "scale", v, ctx)) o.transform().setLocalScale(v);
 
         const bool instance = e.contains("prefab");
         if (auto it = e.find("components"); it != e.end()) {

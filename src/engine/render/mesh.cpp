@@ -70,23 +70,14 @@ std::map<std::string, MeshGenerator>& generators() {
         std::map<std::string, MeshGenerator> m;
         m["box"] = [](const Json& p, ReadContext& ctx) {
             glm::vec3 size(1.0f);
-            if (p.contains("size")) {
-                ReadContext::Scope s(ctx, "size");
-                FieldTraits<glm::vec3>::read(size, p["size"], ctx);
-            }
+            readMember(p, "size", size, ctx);
             return makeBoxMesh(size);
         };
         m["plane"] = [](const Json& p, ReadContext& ctx) {
             glm::vec2 size(10.0f);
             int subdivisions = 1;
-            if (p.contains("size")) {
-                ReadContext::Scope s(ctx, "size");
-                FieldTraits<glm::vec2>::read(size, p["size"], ctx);
-            }
-            if (p.contains("subdivisions")) {
-                ReadContext::Scope s(ctx, "subdivisions");
-                FieldTraits<int>::read(subdivisions, p["subdivisions"], ctx);
-            }
+            readMember(p, "size", size, ctx);
+            readMember(p, "subdivisions", subdivisions, ctx);
             return makePlaneMesh(size, subdivisions);
         };
         return m;
@@ -193,24 +184,12 @@ void FieldTraits<MeshPtr>::read(MeshPtr& v, const Json& j, ReadContext& ctx) {
         return;
     }
     auto m = std::make_shared<Mesh>();
-    if (j.contains("name") && j["name"].is_string()) m->name = j["name"].get<std::string>();
     const int before = ctx.problems();
-    if (j.contains("vertices")) {
-        ReadContext::Scope s(ctx, "vertices");
-        FieldTraits<std::vector<glm::vec3>>::read(m->vertices, j["vertices"], ctx);
-    }
-    if (j.contains("triangles")) {
-        ReadContext::Scope s(ctx, "triangles");
-        FieldTraits<std::vector<std::uint32_t>>::read(m->triangles, j["triangles"], ctx);
-    }
-    if (j.contains("uv")) {
-        ReadContext::Scope s(ctx, "uv");
-        FieldTraits<std::vector<glm::vec2>>::read(m->uv, j["uv"], ctx);
-    }
-    if (j.contains("normals")) {
-        ReadContext::Scope s(ctx, "normals");
-        FieldTraits<std::vector<glm::vec3>>::read(m->normals, j["normals"], ctx);
-    }
+    readMember(j, "name", m->name, ctx);
+    readMember(j, "vertices", m->vertices, ctx);
+    readMember(j, "triangles", m->triangles, ctx);
+    readMember(j, "uv", m->uv, ctx);
+    readMember(j, "normals", m->normals, ctx);
     if (ctx.problems() != before) return;
     if (const std::size_t dropped = m->dropInvalidTriangles()) ctx.error(str(dropped, " malformed triangles dropped"));
     if (m->normals.size() != m->vertices.size()) m->recalculateNormals();

@@ -31,15 +31,10 @@ TerrainDataPtr hills(const Json& p, ReadContext& ctx) {
     glm::vec3 size(200.0f, 8.0f, 200.0f);
     int resolution = 129, alphaWidth = 64;
     float frequency = 0.02f;
-    auto read = [&](const char* key, auto& out) {
-        if (!p.contains(key)) return;
-        ReadContext::Scope s(ctx, key);
-        fieldOps<std::decay_t<decltype(out)>>().read(&out, p[key], ctx);
-    };
-    read("size", size);
-    read("resolution", resolution);
-    read("alphamapResolution", alphaWidth);
-    read("frequency", frequency);
+    readMember(p, "size", size, ctx);
+    readMember(p, "resolution", resolution, ctx);
+    readMember(p, "alphamapResolution", alphaWidth, ctx);
+    readMember(p, "frequency", frequency, ctx);
     resolution = std::clamp(resolution, 2, 1025);
     alphaWidth = std::clamp(alphaWidth, 1, 1024);
     size = glm::max(size, glm::vec3(0.01f));

@@ -183,7 +183,8 @@ engine::MeshPtr makeCarWheel(float radius, float width, int segments) {
 
 void registerCarModelGenerators() {
     engine::registerMeshGenerator("car_body", [](const engine::Json& p, engine::ReadContext& ctx) -> engine::MeshPtr {
-        const std::string style = p.contains("style") && p["style"].is_string() ? p["style"].get<std::string>() : "hatchback";
+        std::string style = "hatchback";
+        engine::readMember(p, "style", style, ctx);
         if (style == "hatchback") return makeCarBody(CarShape::hatchback());
         if (style == "sportscar") return makeCarBody(CarShape::sportscar());
         engine::ReadContext::Scope sc(ctx, "style");
@@ -192,14 +193,8 @@ void registerCarModelGenerators() {
     });
     engine::registerMeshGenerator("car_wheel", [](const engine::Json& p, engine::ReadContext& ctx) -> engine::MeshPtr {
         float radius = 0.31f, width = 0.2f;
-        if (p.contains("radius")) {
-            engine::ReadContext::Scope sc(ctx, "radius");
-            engine::FieldTraits<float>::read(radius, p["radius"], ctx);
-        }
-        if (p.contains("width")) {
-            engine::ReadContext::Scope sc(ctx, "width");
-            engine::FieldTraits<float>::read(width, p["width"], ctx);
-        }
+        engine::readMember(p, "radius", radius, ctx);
+        engine::readMember(p, "width", width, ctx);
         return makeCarWheel(radius, width);
     });
 }
