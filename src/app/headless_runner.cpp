@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "damage/breakable/breakable_types.h"
 #include "damage/damage_types.h"
+#include "effects/effects_types.h"
 #include "app/player_car.h"
 #include "app/scripted_driver.h"
 #include "app/session.h"
@@ -24,6 +26,7 @@
 #include "input/input_game_types.h"
 #include "ui/dashboard_types.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/trailer/trailer_types.h"
 #include "vehicle/vehicle_types.h"
 
 namespace app {
@@ -33,6 +36,9 @@ void registerAllTypes() {
     foundation::registerFoundationTypes();
     damage::registerDamageTypes();
     vehicle::registerVehicleTypes();
+    damage::registerBreakableTypes();
+    vehicle::registerTrailerTypes();
+    effects::registerEffectsTypes();
     input::registerInputGameTypes();
     camera::registerCameraTypes();
     game::registerGameTypes();
