@@ -6,7 +6,6 @@
 #include "damage/breakable/breakable_types.h"
 #include "damage/damage_types.h"
 #include "effects/effects_types.h"
-#include "app/player_car.h"
 #include "app/scripted_driver.h"
 #include "app/session.h"
 #include "app/telemetry.h"
@@ -25,7 +24,6 @@
 #include "game/game_types.h"
 #include "input/input_game_types.h"
 #include "ui/dashboard_types.h"
-#include "vehicle/car_controller.h"
 #include "vehicle/trailer/trailer_types.h"
 #include "vehicle/vehicle_types.h"
 
@@ -77,28 +75,10 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error)
         return 2;
     }
     applySessionOptions(runtime, options);
-    if (!options.car.empty() || !options.drive.empty()) {
-        std::string carError;
-        vehicle::CarController* car = preparePlayerCar(runtime.scene(), options.car, carError);
-        if (!car) {
-            if (error) *error = carError;
-            return 2;
-        }
-        if (!options.drive.empty()) {
-            std::string scriptError;
-            auto script = loadDriveScript(options.drive, scriptError);
-            if (!script) {
-                if (error) *error = scriptError;
-                return 2;
-            }
-            for (const auto& e : script->events)
-                if (e.car != 0) {
-                    engine::log::warning("The drive script names car 1, but this run has only player 1's car");
-                    break;
-                }
-            auto* driver = car->object().addComponent<ScriptedDriver>();
-            driver->drive(std::make_shared<const DriveScript>(std::move(*script)), 0);
-        }
+    std::string driveError;
+    if (!applyDriveOptions(runtime, options, driveError)) {
+        if (error) *error = driveError;
+        return 2;
     }
     TelemetryWriter* telemetry = nullptr;
     if (!options.telemetry.empty()) {

@@ -121,6 +121,7 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     std::string loadError;
     if (!runtime.loadSceneNow(scene, &loadError)) return fail(2, loadError);
     applySessionOptions(runtime, options);
+    if (std::string driveError; !applyDriveOptions(runtime, options, driveError)) return fail(2, driveError);
 
     const float fixedDt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const std::uint64_t captureFrames = capture ? std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(options.seconds / fixedDt))) : 0;
