@@ -1,6 +1,7 @@
 // CPU cost of a frame's drawing work without a GPU: building the submission
 // (visibility, draws per camera, shadow casters, light assignment, widgets)
-// for a field of N boxes, and the visibility pass alone as headless runs do it.
+// for a field of N boxes, the same with smoke and tyre marks in view, and the
+// visibility pass alone as headless runs do it.
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +13,12 @@
 #include "engine/render/frame_builder.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "engine/render/trail_renderer.h"
 #include "engine/render/visibility.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -70,6 +73,66 @@ void BM_BuildSubmission(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BuildSubmission)->Arg(1)->Arg(100)->Arg(1000);
+
+// 100 boxes plus, in view, eight smoke systems of N live particles each (sorted
+// far to near per camera) and sixteen tyre marks of 120 points each.
+void BM_BuildSubmissionWithEffects(benchmark::State& state) {
+    Field field(100);
+    const int perSystem = static_cast<int>(state.range(0));
+    for (int s = 0; s < 8; ++s) {
+        SceneObject* o = field.scene.createObject("Smoke");
+        o->transform().setPosition({static_cast<float>(s) * 3.0f - 12.0f, 0.5f, 10.0f});
+        auto* ps = o->addComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->maxParticles = perSystem;
+        ps->startLifetime = 1000.0f;
+        ps->shape = ParticleShape::Sphere;
+        ps->radius = 3.0f;
+        ps->Emit(perSystem);
+    }
+    for (int m = 0; m < 16; ++m) {
+        SceneObject* o = field.scene.createObject("Mark");
+        auto* trail = o->addComponent<TrailRenderer>();
+        trail->time = 1000.0f;
+        trail->minVertexDistance = 0.1f;
+        for (int p = 0; p < 120; ++p) {
+            const float a = static_cast<float>(p) * 0.05f;
+            o->transform().setPosition({static_cast<float>(m) * 1.5f - 12.0f + std::sin(a) * 2.0f, 0.05f, 5.0f + static_cast<float>(p) * 0.2f});
+            trail->advance(0.01f);
+        }
+    }
+    RenderSystem& system = field.scene.system<RenderSystem>();
+    FrameBuilder builder;
+    FrameSubmission frame;
+    NullRenderBackend backend;
+    for (auto _ : state) {
+        builder.build(system, screen::sizeF(), frame);
+        backend.render(frame);
+        benchmark::DoNotOptimize(frame.draws.data());
+    }
+    state.counters["sprites"] = static_cast<double>(frame.cameras.empty() ? 0 : frame.cameras[0].sprites.size());
+    state.counters["ribbonVertices"] = static_cast<double>(frame.ribbonVertices.size());
+}
+BENCHMARK(BM_BuildSubmissionWithEffects)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// One smoke system of N particles moved on by one frame (on screen).
+void BM_ParticleSimulation(benchmark::State& state) {
+    Scene scene;
+    auto* ps = scene.createObject("Smoke")->addComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->maxParticles = static_cast<int>(state.range(0));
+    ps->startLifetime = 1e9f;
+    ps->drag = 0.5f;
+    ps->sizeOverLifetime = AnimationCurve::linear(0, 1, 1, 2);
+    ps->colorOverLifetime.keys = {{0.0f, Color::white()}, {1.0f, Color::clear()}};
+    ps->Emit(ps->maxParticles);
+    for (auto _ : state) {
+        ps->simulate(0.016f);
+        benchmark::DoNotOptimize(ps->particles().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParticleSimulation)->Arg(1000)->Arg(4000);
 
 void BM_VisibilityPass(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));

@@ -1,5 +1,6 @@
 #include "app/scripted_driver.h"
 
+#include "damage/breakable/car_lighting.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "vehicle/car_controller.h"
@@ -37,7 +38,8 @@ void ScriptedDriver::carryOut(DriveCommand command) {
         case DriveCommand::ResetVehicle: car_->ResetVehicle(); break;
         case DriveCommand::ConnectTrailer: car_->TryConnectDisconnectTrailer(); break;
         case DriveCommand::SwitchMainLights:
-            engine::log::info("SwitchMainLights: this car has no lights to switch");
+            if (auto* lighting = car_->object().getComponent<damage::CarLighting>()) lighting->SwitchMainLights();
+            else engine::log::info("SwitchMainLights: this car has no lights to switch");
             break;
     }
 }

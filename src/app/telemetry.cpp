@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "damage/breakable/vehicle_damage_controller.h"
 #include "engine/core/time.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel.h"
@@ -57,8 +58,11 @@ bool TelemetryWriter::open(const std::string& path, std::string& error) {
 void TelemetryWriter::afterFixedCallbacks() {
     if (!file_) return;
     for (auto* car : scene_->findComponents<vehicle::CarController>()) {
-        const std::string line = carTelemetry(*car).dump() + "\n";
-        std::fwrite(line.data(), 1, line.size(), file_);
+        nlohmann::json line = carTelemetry(*car);
+        if (const auto* deformation = car->object().getComponent<damage::VehicleDamageController>())
+            damage_.addTo(line, *deformation);
+        const std::string text = line.dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), file_);
         ++lines_;
     }
 }

@@ -2,7 +2,8 @@
 // Per-step telemetry of every car as JSON lines, one object per car per fixed
 // step, written after the physics step:
 //   {"t", "car", "pos", "vel", "speed", "rpm", "gear", "velocityAngle", "steer",
-//    "wheels": [{"grounded", "rpm", "forwardSlip", "sidewaysSlip", "temperature", "ground"}]}
+//    "wheels": [{"grounded", "rpm", "forwardSlip", "sidewaysSlip", "temperature", "ground"}],
+//    and for deformable cars "parts", "detachables" and "meshes" (app/damage_telemetry.h)}
 // Readers ignore fields they do not know, so fields can be added.
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/damage_telemetry.h"
 #include "engine/core/scene.h"
 
 namespace vehicle {
@@ -34,6 +36,7 @@ private:
     engine::Scene* scene_;
     std::FILE* file_ = nullptr;
     std::size_t lines_ = 0;
+    DamageTelemetry damage_;
 };
 
 }  // namespace app

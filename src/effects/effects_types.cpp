@@ -1,9 +1,15 @@
 #include "effects/effects_types.h"
 
+#include "effects/car_vfx.h"
+#include "effects/vehicle_vfx.h"
 #include "engine/core/type_registry.h"
 
 namespace effects {
 
-void registerEffectsTypes() {}
+void registerEffectsTypes() {
+    auto& r = engine::typeRegistry();
+    r.addComponent<VehicleVFX>();
+    r.addComponent<CarVFX>();
+}
 
 }  // namespace effects

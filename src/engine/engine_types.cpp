@@ -1,5 +1,6 @@
 #include "engine/engine_types.h"
 
+#include "engine/audio/audio_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_types.h"
 #include "engine/physics/physics_types.h"
@@ -16,6 +17,7 @@ void registerEngineTypes() {
     r.addComponent<MeshFilter>();
     r.addComponent<RectTransform>();
     r.addComponent<Terrain>();
+    registerAudioTypes();
     registerPhysicsTypes();
     registerRenderTypes();
     registerUiTypes();

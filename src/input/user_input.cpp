@@ -58,10 +58,17 @@ bool UserInput::Initialize(vehicle::VehicleController* vehicle) {
     Subscribe();
 
     if (!Car()) return IsInitialized();
-    // TODO(lights): CarLighting = the car object's light groups, once they exist.
-    // TODO(ai): leave the car to a positioning AI driver already on it, once those drivers exist.
-    Car()->SetCarControl(this);
+    _CarLighting = engine::Handle<damage::CarLighting>(Car()->object().getComponent<damage::CarLighting>());
+    if (!CarHasPositioningDriver()) Car()->SetCarControl(this);
     return IsInitialized();
+}
+
+bool UserInput::CarHasPositioningDriver() const {
+    for (const auto& c : Car()->object().components()) {
+        const auto* driver = dynamic_cast<const vehicle::ICarControl*>(c.get());
+        if (driver && driver != this && driver->IsPositioningDriver()) return true;
+    }
+    return false;
 }
 
 void UserInput::AddAction(InputAction* action, InputActionDelegate handler, unsigned phases) {
@@ -86,10 +93,14 @@ void UserInput::Subscribe() {
     AddAction(view.Steer(), [this](const ActionContext& c) { _TargetHorizontal = c.readFloat(); }, all);
     AddAction(view.NextGear(), [this](const ActionContext&) { if (Car()) Car()->NextGear(); }, Started);
     AddAction(view.PrevGear(), [this](const ActionContext&) { if (Car()) Car()->PrevGear(); }, Started);
-    AddAction(view.Lights(), [this](const ActionContext&) { SendLights(LightsCommand::SwitchMainLights); }, Started);
-    AddAction(view.LeftTurnSignal(), [this](const ActionContext&) { SendLights(LightsCommand::TurnLeft); }, Started);
-    AddAction(view.RightTurnSignal(), [this](const ActionContext&) { SendLights(LightsCommand::TurnRight); }, Started);
-    AddAction(view.Alarm(), [this](const ActionContext&) { SendLights(LightsCommand::Alarm); }, Started);
+    using damage::TurnsStates;
+    AddAction(view.Lights(), [this](const ActionContext&) { if (CarLighting()) CarLighting()->SwitchMainLights(); }, Started);
+    AddAction(view.LeftTurnSignal(), [this](const ActionContext&) { if (CarLighting()) CarLighting()->TurnsEnable(TurnsStates::Left); },
+              Started);
+    AddAction(view.RightTurnSignal(),
+              [this](const ActionContext&) { if (CarLighting()) CarLighting()->TurnsEnable(TurnsStates::Right); }, Started);
+    AddAction(view.Alarm(), [this](const ActionContext&) { if (CarLighting()) CarLighting()->TurnsEnable(TurnsStates::Alarm); },
+              Started);
     AddAction(view.ResetCar(), [this](const ActionContext&) { if (Vehicle()) Vehicle()->ResetVehicle(); }, Started);
     AddAction(view.ChangeView(), [this](const ActionContext&) { foundation::SafeInvoke(OnChangeViewAction); }, Started);
     AddAction(view.ViewDelta(),
@@ -102,11 +113,6 @@ void UserInput::Subscribe() {
     AddAction(view.Boost(), [this](const ActionContext& c) { _Boost = c.started(); }, Started | Cancelled);
     AddAction(view.ConnectTrailer(), [this](const ActionContext&) { if (Car()) Car()->TryConnectDisconnectTrailer(); },
               Started);
-}
-
-void UserInput::SendLights(LightsCommand command) {
-    // Without light groups on the car nothing listens and the press is ignored.
-    foundation::SafeInvoke(LightsCommandAction, command);
 }
 
 void UserInput::OnSetPause(bool paused) {

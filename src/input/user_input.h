@@ -3,10 +3,6 @@
 // callbacks into the five control values and into car commands, slews the
 // steering, tracks which finger rotates the camera, and in split screen gives
 // each player their own devices.
-//
-// Lights: the car's light groups are not built yet. The light commands are
-// subscribed and land in LightsCommandAction, the hook the light groups will
-// serve (a listener calls SwitchMainLights / TurnsEnable there).
 
 #include <memory>
 #include <vector>
@@ -18,6 +14,7 @@
 #include "engine/input/input_action.h"
 #include "engine/input/input_device.h"
 #include "engine/input/input_user.h"
+#include "damage/breakable/car_lighting.h"
 #include "input/initialize_player.h"
 #include "input/player_input_actions.h"
 #include "vehicle/car_control.h"
@@ -27,9 +24,6 @@ class TouchControl;
 }
 
 namespace input {
-
-// The light commands a press can give.
-enum class LightsCommand { SwitchMainLights, TurnLeft, TurnRight, Alarm };
 
 class UserInput : public InitializePlayer, public vehicle::ICarControl {
     SANDBOX_COMPONENT(UserInput)
@@ -54,8 +48,8 @@ public:
 
     // One remover per action subscription; raised when the driver is destroyed.
     engine::Event<> OnDestroyAction;
-    // Where the light commands go until the car's light groups exist (see the top of this file).
-    engine::Event<LightsCommand> LightsCommandAction;
+    // Light groups of the bound car; nullptr when it has none.
+    damage::CarLighting* CarLighting() const { return _CarLighting.get(); }
 
     // This driver's own collection; nullptr before Initialize.
     PlayerInputCollection* PlayerInputActions() const { return _PlayerInputActions.get(); }
@@ -86,7 +80,8 @@ private:
     void Subscribe();
     void TrackTouches();
     bool IsPointerOverUIObject(const engine::input::TouchControl& touch) const;
-    void SendLights(LightsCommand command);
+    // Whether a route-following driver (race, drift) already drives the bound car.
+    bool CarHasPositioningDriver() const;
 
     float _Horizontal = 0.0f;
     float _Acceleration = 0.0f;
@@ -96,6 +91,7 @@ private:
     float _TargetHorizontal = 0.0f;
     glm::vec2 _ViewDelta{0.0f};
     engine::Handle<engine::input::InputDevice> _ViewDeltaDevice;
+    engine::Handle<damage::CarLighting> _CarLighting;
     bool _ManualCameraRotation = false;
 
     std::unique_ptr<PlayerInputCollection> _PlayerInputActions;

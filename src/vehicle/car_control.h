@@ -12,6 +12,10 @@ public:
     virtual float Horizontal() const = 0;    // steering -1..1, positive steers right
     virtual bool HandBrake() const = 0;
     virtual bool Boost() const = 0;
+    // True for drivers that steer the car along a route of their own (race and
+    // drift drivers). A player's driver bound to such a car leaves it to them and
+    // only rides along with the camera.
+    virtual bool IsPositioningDriver() const { return false; }
 };
 
 }  // namespace vehicle

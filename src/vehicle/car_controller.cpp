@@ -3,6 +3,7 @@
 #include "damage/damageable_object.h"
 #include "engine/core/random.h"
 #include "engine/math/math.h"
+#include "engine/physics/collider.h"
 #include "foundation/extensions.h"
 #include "vehicle/wheel.h"
 
@@ -83,8 +84,29 @@ void CarController::ResetVehicle() {
 }
 
 void CarController::TryConnectDisconnectTrailer() {
-    // The hitch comes with trailers; until a trailer is in reach there is nothing to do.
     if (!_ConnectedTrailer && !_NearestTrailer) return;
+    if (TowableVehicle* towed = _ConnectedTrailer.get()) {
+        _ConnectedTrailer.reset();
+        towed->ConnectVehicle(nullptr);
+    } else {
+        _ConnectedTrailer = _NearestTrailer;
+        _NearestTrailer->ConnectVehicle(this);
+    }
+    foundation::SafeInvoke(OnConnectTrailer);
+}
+
+void CarController::onTriggerEnter(engine::Collider& other) {
+    if (!TrailerConnectorMask.contains(other.object().layer())) return;
+    engine::RigidBody* body = other.attachedRigidbody();
+    if (!body) return;
+    // A hitch trigger on a body without a trailer leaves nothing in reach.
+    _NearestTrailer = engine::Handle<TowableVehicle>(body->object().getComponent<TowableVehicle>());
+}
+
+void CarController::onTriggerExit(engine::Collider& other) {
+    // While towing, the trailer stays the one in reach, so the command releases it.
+    if (_ConnectedTrailer) return;
+    if (TrailerConnectorMask.contains(other.object().layer())) _NearestTrailer.reset();
 }
 
 void CarController::UpdateSteerWheel() {

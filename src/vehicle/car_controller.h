@@ -14,6 +14,7 @@
 #include "engine/core/layer_mask.h"
 #include "vehicle/car_config.h"
 #include "vehicle/car_control.h"
+#include "vehicle/towable_vehicle.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace damage {
@@ -25,13 +26,16 @@ namespace vehicle {
 class CarController : public VehicleController {
     SANDBOX_COMPONENT(CarController)
 public:
-    // Trailer hitch.
+    // Trailer hitch. A hitch trigger (a trigger collider on a layer of the mask,
+    // on the trailer's rigid body) entering one of the car's triggers puts that
+    // trailer in reach; the command hitches it at TrailerConnectorPosition.
     engine::LayerMask TrailerConnectorMask;
-    engine::Handle<engine::SceneObject> TrailerConnectorPosition;
-    engine::Event<> OnConnectTrailer;
-    VehicleController* ConnectedTrailer() const { return _ConnectedTrailer.get(); }
-    VehicleController* NearestTrailer() const { return _NearestTrailer.get(); }
-    // Connects the trailer in reach, or releases the one in tow.
+    engine::Handle<engine::SceneObject> TrailerConnectorPosition;  // the car's hitch point, a child of the root
+    engine::Event<> OnConnectTrailer;  // after every hitch and release
+    TowableVehicle* ConnectedTrailer() const { return _ConnectedTrailer.get(); }
+    TowableVehicle* NearestTrailer() const { return _NearestTrailer.get(); }
+    // Connects the trailer in reach, or releases the one in tow; nothing (and no
+    // event) when there is neither.
     virtual void TryConnectDisconnectTrailer();
 
     // Steering-wheel model.
@@ -104,6 +108,8 @@ public:
     void ResetVehicle() override;
     void onCreate() override;
     void onFixedStep() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
     void reflect(engine::Fields& f) override;
 
 private:
@@ -114,8 +120,8 @@ private:
     void FixedUpdateGearbox();
 
     engine::Handle<ICarControl> _CarControl;
-    engine::Handle<VehicleController> _ConnectedTrailer;
-    engine::Handle<VehicleController> _NearestTrailer;
+    engine::Handle<TowableVehicle> _ConnectedTrailer;
+    engine::Handle<TowableVehicle> _NearestTrailer;
     float _EngineRPM = 0, _TargetRPM = 0, _EngineLoad = 0;
     float _MaxMotorTorque = 0;
     float _CurrentAcceleration = 0, _CurrentTurbo = 0, _CurrentBrake = 0;

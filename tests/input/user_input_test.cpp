@@ -19,6 +19,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "damage/breakable/car_lighting.h"
+#include "damage/breakable/light_object.h"
 #include "game/game_controller.h"
 #include "game/game_types.h"
 #include "input/input_game_types.h"
@@ -104,10 +106,19 @@ TEST_F(Driver, HandBrakeAndBoostAreHeldStates) {
 }
 
 TEST_F(Driver, OneLightsCommandPerPress) {
-    UserInput* d = driverFor(nullptr);
+    vehicle::CarController* car = spawnCar();
+    ASSERT_NE(car, nullptr);
+    auto* lighting = car->object().getComponent<damage::CarLighting>();
+    if (!lighting) lighting = car->object().addComponent<damage::CarLighting>();
+    // One headlamp of our own, so the test does not hang on the prefab's lamps.
+    auto* lamp = runtime.scene().createObject("TestLamp", &car->object())->addComponent<damage::LightObject>();
+    lamp->CarLightType = damage::CarLightType::Main;
+    UserInput* d = driverFor(car);
+    ASSERT_EQ(d->CarLighting(), lighting);
+    frames(1);  // the lighting gathers its lamps before its first frame
     int toggles = 0;
-    auto sub = d->LightsCommandAction.subscribe([&](input::LightsCommand c) {
-        if (c == input::LightsCommand::SwitchMainLights) ++toggles;
+    auto sub = lighting->OnSetActiveLight.subscribe([&](damage::CarLightType type, bool) {
+        if (type == damage::CarLightType::Main) ++toggles;
     });
     keyboard.queueKey("l", true);
     frames(10);
@@ -279,3 +290,35 @@ TEST_F(Driver, PauseDisablesTheCollection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A route-following driver already sitting on the car, as the race and drift
+// drivers do; the player's rig must ride along without taking the wheel.
+class RouteDriver : public engine::Component, public vehicle::ICarControl {
+    SANDBOX_COMPONENT(RouteDriver)
+public:
+    float Acceleration() const override { return 0.5f; }
+    float BrakeReverse() const override { return 0.0f; }
+    float Horizontal() const override { return 0.0f; }
+    bool HandBrake() const override { return false; }
+    bool Boost() const override { return false; }
+    bool IsPositioningDriver() const override { return positioning; }
+    bool positioning = true;
+};
+
+}  // namespace
+
+TEST_F(Driver, LeavesACarToItsRouteDriver) {
+    for (bool positioning : {true, false}) {
+        vehicle::CarController* car = spawnCar();
+        ASSERT_NE(car, nullptr);
+        auto* ai = car->object().addComponent<RouteDriver>();
+        ai->positioning = positioning;
+        car->SetCarControl(ai);
+        UserInput* d = driverFor(car);
+        EXPECT_TRUE(d->IsInitialized());
+        const vehicle::ICarControl* expected = positioning ? static_cast<vehicle::ICarControl*>(ai) : d;
+        EXPECT_EQ(car->CarControl(), expected) << "positioning driver: " << positioning;
+    }
+}

@@ -384,7 +384,11 @@ void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {
     obj.setCollisionFlags(flags);
     obj.setFriction(0.6f);
     obj.setRestitution(0.0f);
+    // A static collider never acts by itself: marked asleep, its pairs with
+    // sleeping bodies are skipped, so a prop set down asleep on the ground
+    // makes no contact until something wakes it.
     if (c.owner) obj.forceActivationState(DISABLE_DEACTIVATION);
+    else obj.forceActivationState(ISLAND_SLEEPING);
     const std::uint32_t row = matrix_.mask(c.layer);
     c.built.shape->setUserIndex(c.layer);
     c.built.shape->setUserIndex2(static_cast<int>(row));
@@ -505,6 +509,8 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     b.group = static_cast<int>(group);
     b.mask = static_cast<int>(mask);
     bt_->world.addRigidBody(&rb, b.group, b.mask);
+    if (!kinematic && body.pendingSleep_) rb.setActivationState(ISLAND_SLEEPING);
+    body.pendingSleep_ = false;
     b.inWorld = true;
     b.dirty = false;
     b.seenPose = tr.poseVersion();

@@ -102,6 +102,7 @@ void RigidBody::setVelocity(const glm::vec3& v) {
         return;
     }
     pendingVelocity_ = v;
+    if (glm::dot(v, v) > 0.0f) pendingSleep_ = false;
     if (btRigidBody* rb = bulletBody(); rb && !isKinematic_) {
         rb->setLinearVelocity(toBt(v));
         if (glm::dot(v, v) > 0.0f) rb->activate(true);
@@ -152,15 +153,18 @@ bool RigidBody::isSleeping() const {
 }
 
 void RigidBody::sleep() {
-    if (btRigidBody* rb = bulletBody(); rb && !isKinematic_) {
+    btRigidBody* rb = bulletBody();
+    if (rb && !isKinematic_) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         rb->setActivationState(ISLAND_SLEEPING);
     }
+    pendingSleep_ = !rb;
     pendingVelocity_ = pendingAngularVelocity_ = glm::vec3(0.0f);
 }
 
 void RigidBody::wakeUp() {
+    pendingSleep_ = false;
     if (btRigidBody* rb = bulletBody()) rb->activate(true);
 }
 

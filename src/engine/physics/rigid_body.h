@@ -93,6 +93,9 @@ private:
     // State kept while no Bullet body exists, handed over when it joins.
     glm::vec3 pendingVelocity_{0.0f};
     glm::vec3 pendingAngularVelocity_{0.0f};
+    // sleep() before the body is in the world: it joins asleep, so a prop set
+    // down resting on the ground does not wake itself with its first contact.
+    bool pendingSleep_ = false;
     physics_detail::BodyRecord* record_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,7 +10,9 @@
 #include "engine/math/math.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/render_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/trail_renderer.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
@@ -48,6 +51,20 @@ ResolvedMaterial resolve(const Material* m, const MaterialPropertyBlock& block) 
     return r;
 }
 
+// Tint and texture of an effect renderer's first slot: white and untextured without one.
+ResolvedMaterial resolveEffect(const Renderer& r) {
+    const Material* m = r.sharedMaterial().get();
+    if (!m && r.propertyBlock().isEmpty()) return ResolvedMaterial{};
+    ResolvedMaterial res = resolve(m, r.propertyBlock());
+    if (!m) res.baseColor = glm::vec4(1.0f);
+    return res;
+}
+
+glm::vec4 linearColor(const Color& c) {
+    const float a = std::isfinite(c.a) ? std::clamp(c.a, 0.0f, 1.0f) : 1.0f;
+    return glm::vec4(srgbToLinear(c), a);
+}
+
 // Distance from a point to a box (0 inside).
 float distanceToBox(const glm::vec3& p, const Bounds& b) {
     const glm::vec3 d = glm::max(glm::abs(p - b.center) - b.extents, glm::vec3(0.0f));
@@ -67,12 +84,19 @@ void FrameSubmission::clear() {
         c.opaque.clear();
         c.transparent.clear();
         c.shadow.casters.clear();
+        c.ribbons.clear();
+        c.sprites.clear();
+        c.spriteBatches.clear();
     }
+    ribbonVertices.clear();
+    ribbonIndices.clear();
+    ribbons.clear();
     ui.clear();
 }
 
 void FrameBuilder::build(RenderSystem& system, const glm::vec2& screenSize, FrameSubmission& out) {
     out.clear();
+    particles_.clear();
     out.screen = screenSize;
     out.quality = quality::settings();
 
@@ -170,13 +194,22 @@ void FrameBuilder::gatherInstances(RenderSystem& system, FrameSubmission& out) {
                 out.draws.push_back(d);
             }
         } else if (r->isActiveAndEnabled() && r->worldBounds()) {
-            // Renderers of other kinds (particles, trails) still answer visibility.
+            // Renderers of other kinds (particles, trails) still answer visibility;
+            // only those seen get anything prepared for drawing.
             const Bounds b = *r->worldBounds();
+            const int layer = r->object().layer();
             for (const CameraView& v : views_)
-                if (sees(v, b, r->object().layer())) {
+                if (sees(v, b, layer)) {
                     visible = true;
                     break;
                 }
+            if (visible) {
+                if (const auto* ps = dynamic_cast<const ParticleSystem*>(r)) {
+                    if (ps->particleCount() > 0) particles_.push_back({ps, b, layer});
+                } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(r)) {
+                    addRibbon(*trail, b, out);
+                }
+            }
         }
         r->setVisible(visible);
     }
@@ -208,6 +241,11 @@ void FrameBuilder::fillCameraPass(CameraPass& pass, FrameSubmission& out) {
         return glm::dot(da, da) > glm::dot(db, db);
     };
     std::stable_sort(pass.transparent.begin(), pass.transparent.end(), farther);
+
+    pass.ribbons.clear();
+    for (std::uint32_t i = 0; i < out.ribbons.size(); ++i)
+        if (sees(v, out.ribbons[i].bounds, out.ribbons[i].layer)) pass.ribbons.push_back(i);
+    addSprites(pass);
 
     ShadowPass& sh = pass.shadow;
     sh.enabled = out.sun.present && out.sun.shadows && out.quality.shadowMapSize > 0 && out.quality.shadowDistance > 0.0f;
@@ -245,6 +283,107 @@ void FrameBuilder::assignLights(FrameSubmission& out) {
         }
         inst.lightCount = static_cast<std::uint8_t>(n);
         for (int i = 0; i < n; ++i) inst.lights[static_cast<std::size_t>(i)] = best[static_cast<std::size_t>(i)].second;
+    }
+}
+
+void FrameBuilder::addRibbon(const TrailRenderer& trail, const Bounds& bounds, FrameSubmission& out) {
+    const auto& points = trail.points();
+    const auto head = trail.head();
+    const std::size_t total = points.size() + (head ? 1 : 0);
+    if (total < 2) return;
+    const ResolvedMaterial tint = resolveEffect(trail);
+    const float life = std::isfinite(trail.time) && trail.time > 0.0f ? trail.time : 1.0f;
+    const bool widthCurve = !trail.widthOverAge.keys.empty();
+    const float width = std::isfinite(trail.width) ? std::abs(trail.width) : 0.0f;
+    auto pointAt = [&](std::size_t i) -> TrailPoint {
+        if (i < points.size()) return points[i];
+        // The live end continues the last piece from the object's position.
+        return {*head, 0.0f, points.empty()};
+    };
+
+    RibbonBatch batch;
+    batch.firstIndex = static_cast<std::uint32_t>(out.ribbonIndices.size());
+    batch.texture = tint.texture;
+    batch.bounds = bounds;
+    batch.layer = trail.object().layer();
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    std::size_t i = 0;
+    while (i < total) {
+        // One piece: points up to the next that starts a piece of its own.
+        std::size_t end = i + 1;
+        while (end < total && !pointAt(end).startsPiece) ++end;
+        if (end - i >= 2) {
+            const auto base = static_cast<std::uint32_t>(out.ribbonVertices.size());
+            glm::vec3 side(1.0f, 0.0f, 0.0f);
+            float along = 0.0f;
+            for (std::size_t k = i; k < end; ++k) {
+                const TrailPoint p = pointAt(k);
+                const glm::vec3 prev = pointAt(k > i ? k - 1 : k).position;
+                const glm::vec3 next = pointAt(k + 1 < end ? k + 1 : k).position;
+                glm::vec3 dir = next - prev;
+                dir.y = 0.0f;
+                // Lying flat: across the path in the ground plane. A vertical step keeps the last direction.
+                if (glm::dot(dir, dir) > 1e-10f) side = glm::normalize(glm::cross(up, dir));
+                if (k > i) along += glm::length(p.position - pointAt(k - 1).position);
+                const float age = std::clamp(p.age / life, 0.0f, 1.0f);
+                const float w = width * (widthCurve ? std::max(0.0f, trail.widthOverAge.evaluate(age)) : 1.0f);
+                const glm::vec4 color = linearColor(trail.colorOverAge.evaluate(age)) * tint.baseColor;
+                out.ribbonVertices.push_back({p.position - side * (w * 0.5f), color, {0.0f, along}});
+                out.ribbonVertices.push_back({p.position + side * (w * 0.5f), color, {1.0f, along}});
+            }
+            for (std::uint32_t k = 0; k + 1 < end - i; ++k) {
+                const std::uint32_t a = base + 2 * k;
+                for (std::uint32_t idx : {a, a + 1, a + 2, a + 1, a + 3, a + 2}) out.ribbonIndices.push_back(idx);
+            }
+        }
+        i = end;
+    }
+    batch.indexCount = static_cast<std::uint32_t>(out.ribbonIndices.size()) - batch.firstIndex;
+    if (batch.indexCount > 0) out.ribbons.push_back(batch);
+}
+
+void FrameBuilder::addSprites(CameraPass& pass) {
+    pass.sprites.clear();
+    pass.spriteBatches.clear();
+    const CameraView& v = pass.view;
+    const glm::vec3 forward = v.camera->transform().forward();
+    // Systems far to near, then each system's particles far to near.
+    std::vector<std::pair<float, std::uint32_t>>& order = sortScratch_;
+    order.clear();
+    for (std::uint32_t i = 0; i < particles_.size(); ++i) {
+        const VisibleParticles& vp = particles_[i];
+        if (!sees(v, vp.bounds, vp.layer)) continue;
+        const glm::vec3 to = vp.bounds.center - v.position;
+        order.emplace_back(-glm::dot(to, to), i);
+    }
+    std::sort(order.begin(), order.end());
+    const std::size_t systems = order.size();
+    // The system order is kept at the front of the scratch list; particle keys go after it.
+    for (std::size_t s = 0; s < systems; ++s) {
+        const ParticleSystem& ps = *particles_[order[s].second].system;
+        const ResolvedMaterial tint = resolveEffect(ps);
+        SpriteBatch batch;
+        batch.first = static_cast<std::uint32_t>(pass.sprites.size());
+        batch.texture = tint.texture;
+        batch.additive = ps.blend == ParticleBlend::Additive;
+        batch.softness = std::isfinite(ps.softness) ? std::clamp(ps.softness, 0.0f, 1.0f) : 0.5f;
+        batch.lit = !batch.additive;
+        const auto& list = ps.particles();
+        order.resize(systems);
+        for (std::uint32_t i = 0; i < list.size(); ++i) {
+            const Particle& p = list[i];
+            if (!(p.size > 0.0f) || !(p.color.a > 0.0f)) continue;
+            const float depth = glm::dot(ps.worldPosition(p) - v.position, forward);
+            order.emplace_back(-depth, i);
+        }
+        // Additive light does not care about order.
+        if (!batch.additive) std::sort(order.begin() + static_cast<std::ptrdiff_t>(systems), order.end());
+        for (std::size_t k = systems; k < order.size(); ++k) {
+            const Particle& p = list[order[k].second];
+            pass.sprites.push_back({ps.worldPosition(p), p.size, linearColor(p.color) * tint.baseColor, p.rotation});
+        }
+        batch.count = static_cast<std::uint32_t>(pass.sprites.size()) - batch.first;
+        if (batch.count > 0) pass.spriteBatches.push_back(batch);
     }
 }
 

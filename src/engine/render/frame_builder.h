@@ -10,6 +10,9 @@
 namespace engine {
 
 class RenderSystem;
+class Renderer;
+class ParticleSystem;
+class TrailRenderer;
 
 class FrameBuilder {
 public:
@@ -21,9 +24,18 @@ private:
     void gatherInstances(RenderSystem& system, FrameSubmission& out);
     void fillCameraPass(CameraPass& pass, FrameSubmission& out);
     void assignLights(FrameSubmission& out);
+    void addRibbon(const TrailRenderer& trail, const Bounds& bounds, FrameSubmission& out);
+    void addSprites(CameraPass& pass);
+
+    struct VisibleParticles {
+        const ParticleSystem* system;
+        Bounds bounds;
+        int layer;
+    };
 
     std::vector<CameraView> views_;
     std::vector<std::pair<float, std::uint32_t>> sortScratch_;
+    std::vector<VisibleParticles> particles_;  // seen by at least one camera this frame
 };
 
 // The sun's orthographic view-projection covering a camera's view up to

@@ -77,6 +77,40 @@ struct ShadowPass {
     std::vector<std::uint32_t> casters;  // draw indices
 };
 
+// One camera-facing particle sprite: world position, metres across, linear
+// colour with alpha, rotation about the view axis in radians.
+struct Sprite {
+    glm::vec3 position{0.0f};
+    float size = 1.0f;
+    glm::vec4 color{1.0f};
+    float rotation = 0.0f;
+};
+
+// A run of sprites of one particle system in a camera pass.
+struct SpriteBatch {
+    std::uint32_t first = 0;  // into CameraPass::sprites
+    std::uint32_t count = 0;
+    const Texture* texture = nullptr;  // nullptr: the built-in soft puff
+    bool additive = false;
+    float softness = 0.5f;
+    bool lit = true;  // alpha-blended smoke and dust take the scene's light; additive glows
+};
+
+// Flat ribbons (tyre marks): camera-independent geometry shared by the passes.
+struct RibbonVertex {
+    glm::vec3 position{0.0f};
+    glm::vec4 color{1.0f};  // linear, with alpha
+    glm::vec2 uv{0.0f};     // u across, v along the path in metres
+};
+
+struct RibbonBatch {
+    std::uint32_t firstIndex = 0;  // into FrameSubmission::ribbonIndices
+    std::uint32_t indexCount = 0;
+    const Texture* texture = nullptr;
+    Bounds bounds;
+    int layer = 0;
+};
+
 struct CameraPass {
     CameraView view;
     CameraClear clear = CameraClear::Sky;
@@ -85,6 +119,9 @@ struct CameraPass {
     float farPlane = 1000.0f;
     std::vector<std::uint32_t> opaque;       // draw indices, front to back
     std::vector<std::uint32_t> transparent;  // draw indices, back to front
+    std::vector<std::uint32_t> ribbons;      // into FrameSubmission::ribbons
+    std::vector<Sprite> sprites;             // this camera's sprites, each batch's run sorted far to near
+    std::vector<SpriteBatch> spriteBatches;  // back to front
     ShadowPass shadow;
 };
 
@@ -102,6 +139,9 @@ struct FrameSubmission {
     std::vector<RenderInstance> instances;
     std::vector<DrawCall> draws;
     std::vector<LightData> lights;
+    std::vector<RibbonVertex> ribbonVertices;
+    std::vector<std::uint32_t> ribbonIndices;
+    std::vector<RibbonBatch> ribbons;
     SunData sun;
     EnvironmentData environment;
     std::vector<CameraPass> cameras;

@@ -5,8 +5,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/renderer.h"
+#include "engine/render/trail_renderer.h"
 
 namespace engine {
 
@@ -18,6 +20,8 @@ void registerRenderTypes() {
     r.addComponent<Light>();
     r.addComponent<RenderEnvironment>();
     r.addComponent<AnimationController>();
+    r.addComponent<ParticleSystem>();
+    r.addComponent<TrailRenderer>();
 }
 
 }  // namespace engine

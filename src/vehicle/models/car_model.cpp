@@ -4,31 +4,17 @@
 #include <cmath>
 
 #include "engine/math/math.h"
+#include "vehicle/models/car_parts.h"
+#include "vehicle/models/car_profile.h"
+#include "vehicle/models/prop_models.h"
 
 namespace vehicle {
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-float smoothstep(float a, float b, float x) {
-    if (b <= a) return x >= b ? 1.0f : 0.0f;
-    const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-// Piecewise-smooth interpolation through (z, value) points sorted by z.
-float profile(const std::vector<glm::vec2>& pts, float z) {
-    if (z <= pts.front().x) return pts.front().y;
-    if (z >= pts.back().x) return pts.back().y;
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        if (z <= pts[i].x) {
-            const float t = smoothstep(pts[i - 1].x, pts[i].x, z);
-            return pts[i - 1].y + (pts[i].y - pts[i - 1].y) * t;
-        }
-    }
-    return pts.back().y;
-}
+using car_profile::profile;
+using car_profile::smoothstep;
 
 }  // namespace
 
@@ -182,13 +168,25 @@ engine::MeshPtr makeCarWheel(float radius, float width, int segments) {
 }
 
 void registerCarModelGenerators() {
+    // Roadside props come with the car models: scenes that crash cars use them.
+    registerPropModelGenerators();
     engine::registerMeshGenerator("car_body", [](const engine::Json& p, engine::ReadContext& ctx) -> engine::MeshPtr {
-        std::string style = "hatchback";
+        std::string style = "hatchback", part;
+        glm::vec3 origin(0.0f);
         engine::readMember(p, "style", style, ctx);
-        if (style == "hatchback") return makeCarBody(CarShape::hatchback());
-        if (style == "sportscar") return makeCarBody(CarShape::sportscar());
-        engine::ReadContext::Scope sc(ctx, "style");
-        ctx.error("unknown car body style \"" + style + "\"");
+        engine::readMember(p, "part", part, ctx);
+        engine::readMember(p, "origin", origin, ctx);
+        if (style != "hatchback" && style != "sportscar") {
+            engine::ReadContext::Scope sc(ctx, "style");
+            ctx.error("unknown car body style \"" + style + "\"");
+            return nullptr;
+        }
+        const CarPartsStyle parts = style == "hatchback" ? CarPartsStyle::hatchback() : CarPartsStyle::sportscar();
+        if (part.empty()) return makeCarBody(parts.shape);
+        if (part == "shell") return makeCarShell(parts);
+        if (auto mesh = makeCarPart(parts, part, origin)) return mesh;
+        engine::ReadContext::Scope sc(ctx, "part");
+        ctx.error("the " + style + " body has no part \"" + part + "\"");
         return nullptr;
     });
     engine::registerMeshGenerator("car_wheel", [](const engine::Json& p, engine::ReadContext& ctx) -> engine::MeshPtr {

@@ -43,8 +43,13 @@ engine::MeshPtr makeCarBody(const CarShape& shape);
 // recessed rim; axis along X, centred at the origin.
 engine::MeshPtr makeCarWheel(float radius, float width, int segments = 32);
 
-// Registers the mesh generators "car_body" ({"style": "hatchback" | "sportscar"})
-// and "car_wheel" ({"radius", "width"}).
+// Registers the mesh generators "car_body" and "car_wheel" ({"radius", "width"}).
+// "car_body" takes {"style": "hatchback" | "sportscar"} and optionally "part":
+// without it the whole closed body (the collision envelope), "shell" the body
+// shell of the breakable car, or a part's name ("Bonnet", "DoorFL", "Windscreen",
+// "HeadlampR", ...; see car_part_layout.cpp) with "origin", the car-space point
+// that becomes the part mesh's origin (where the part's object sits).
+// Also registers the roadside prop generators (prop_models.h).
 void registerCarModelGenerators();
 
 }  // namespace vehicle

@@ -61,6 +61,21 @@ TEST_F(PhysicsWorldTest, DroppedBoxComesToRestAndSleepsThenWakesWhenHit) {
     EXPECT_FALSE(box->isSleeping() && box->transform().position() == rest) << "the falling ball must wake the box";
 }
 
+TEST_F(PhysicsWorldTest, BodyPutToSleepBeforeItJoinsStaysAsleepOnTheGround) {
+    ground();
+    RigidBody* prop = dynamicBox("Prop", {0.0f, 0.5f, 0.0f}, glm::vec3(1.0f), 5.0f);
+    auto* probe = prop->object().addComponent<ContactProbe>();
+    prop->sleep();  // set down resting on the ground, before its first step
+    simulate(1.0f);
+    EXPECT_TRUE(prop->isSleeping());
+    EXPECT_TRUE(probe->enters.empty()) << "resting where it was set down is not a hit";
+
+    // Anything that arrives still wakes it.
+    dynamicSphere("Ball", {0.2f, 2.5f, 0.0f}, 0.3f, 5.0f);
+    simulate(1.0f);
+    EXPECT_FALSE(probe->enters.empty());
+}
+
 TEST_F(PhysicsWorldTest, CentreOfMassIsInObjectSpaceAndShiftsThePivot) {
     // A long bar with its centre of mass near one end, spinning freely: the
     // centre of mass stays put while the object origin circles around it.

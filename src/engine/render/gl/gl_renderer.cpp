@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/perlin_noise.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/texture.h"
 
@@ -12,6 +13,38 @@ namespace engine::gl {
 namespace {
 constexpr GLint kTextureUnitBase = 0;
 constexpr GLint kTextureUnitShadow = 1;
+constexpr GLint kTextureUnitDepth = 2;
+constexpr int kPuffSize = 64;
+
+// A white puff: alpha falls off smoothly from the middle, broken up by noise so
+// overlapping puffs read as smoke rather than discs.
+std::vector<std::uint8_t> makePuff() {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kPuffSize * kPuffSize * 4), 255);
+    for (int y = 0; y < kPuffSize; ++y)
+        for (int x = 0; x < kPuffSize; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / kPuffSize * 2.0f - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f) / kPuffSize * 2.0f - 1.0f;
+            const float r = std::sqrt(u * u + v * v);
+            const float falloff = std::clamp(1.0f - r, 0.0f, 1.0f);
+            const float body = falloff * falloff * (3.0f - 2.0f * falloff);
+            const float n = 0.5f * perlinNoise(u * 2.5f + 7.1f, v * 2.5f + 3.3f) + 0.25f * perlinNoise(u * 5.0f + 1.7f, v * 5.0f + 9.2f);
+            const float a = std::clamp(body * (0.8f + 0.6f * n), 0.0f, 1.0f);
+            rgba[static_cast<std::size_t>((y * kPuffSize + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    return rgba;
+}
+
+// Light on smoke and on the road, without shadows: the sky's ambient plus the sun.
+glm::vec3 sceneLight(const FrameSubmission& frame, float sunShare, bool facingUp) {
+    const EnvironmentData& env = frame.environment;
+    const glm::vec3 sky = (env.skyHorizon + env.skyTop) * 0.5f;
+    glm::vec3 light = (facingUp ? sky : sky * 0.75f + env.ground * 0.25f) * env.ambientIntensity;
+    if (frame.sun.present) {
+        const float facing = facingUp ? std::max(0.0f, -frame.sun.direction.y) : 1.0f;
+        light += frame.sun.radiance * (sunShare * facing);
+    }
+    return light;
+}
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
@@ -25,7 +58,9 @@ bool GlRenderer::init(std::string& error) {
                        shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
                        sky_.build("sky", shaders::kFullScreenVertex, shaders::kSkyFragment) &&
                        post_.build("post", shaders::kFullScreenVertex, shaders::kPostFragment) &&
-                       ui_.build("ui", shaders::kUiVertex, shaders::kUiFragment);
+                       ui_.build("ui", shaders::kUiVertex, shaders::kUiFragment) &&
+                       sprite_.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
+                       ribbon_.build("ribbon", shaders::kRibbonVertex, shaders::kRibbonFragment);
     if (!built) {
         error = "the renderer's shaders do not build (see the log)";
         return false;
@@ -42,6 +77,38 @@ bool GlRenderer::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
+
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glGenVertexArrays(1, &ribbonVao_);
+    glGenBuffers(1, &ribbonVbo_);
+    glGenBuffers(1, &ribbonIbo_);
+    glBindVertexArray(ribbonVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ribbonIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex), reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex), reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex), reinterpret_cast<void*>(offsetof(RibbonVertex, uv)));
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+
+    const std::vector<std::uint8_t> puff = makePuff();
+    glGenTextures(1, &puffTexture_);
+    glBindTexture(GL_TEXTURE_2D, puffTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPuffSize, kPuffSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, puff.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
@@ -60,6 +127,12 @@ GlRenderer::~GlRenderer() {
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
+    if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
+    if (ribbonVao_) glDeleteVertexArrays(1, &ribbonVao_);
+    if (ribbonVbo_) glDeleteBuffers(1, &ribbonVbo_);
+    if (ribbonIbo_) glDeleteBuffers(1, &ribbonIbo_);
+    if (puffTexture_) glDeleteTextures(1, &puffTexture_);
 }
 
 void GlRenderer::render(const FrameSubmission& frame) {
@@ -79,6 +152,14 @@ void GlRenderer::render(const FrameSubmission& frame) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // Ribbon geometry is the same for every camera: one upload per frame.
+    if (!frame.ribbons.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.ribbonVertices.size() * sizeof(RibbonVertex)), frame.ribbonVertices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(ribbonVao_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.ribbonIndices.size() * sizeof(std::uint32_t)), frame.ribbonIndices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(0);
+    }
     for (const CameraPass& pass : frame.cameras) {
         if (pass.shadow.enabled && !pass.shadow.casters.empty()) drawShadow(frame, pass);
         drawCamera(frame, pass);
@@ -176,10 +257,93 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawSurfaces(frame, pass, pass.transparent);
+    // Marks lie on the road, under anything see-through above it.
+    if (!pass.ribbons.empty()) drawRibbons(frame, pass);
+    if (!pass.transparent.empty()) {
+        lit_.use();
+        glEnable(GL_CULL_FACE);
+        drawSurfaces(frame, pass, pass.transparent);
+    }
+    if (!pass.spriteBatches.empty()) drawSprites(frame, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::drawRibbons(const FrameSubmission& frame, const CameraPass& pass) {
+    ribbon_.use();
+    ribbon_.set("uViewProjection", pass.view.viewProjection);
+    ribbon_.set("uCameraPos", pass.view.position);
+    ribbon_.set("uLight", sceneLight(frame, 1.0f, true));
+    ribbon_.set("uFogColor", frame.environment.skyHorizon);
+    ribbon_.set("uFogDensity", frame.environment.fogDensity);
+    ribbon_.set("uTexture", kTextureUnitBase);
+    glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
+    glDisable(GL_CULL_FACE);
+    // Pulled towards the camera a little, so a mark on the road never flickers through it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glBindVertexArray(ribbonVao_);
+    for (std::uint32_t ri : pass.ribbons) {
+        const RibbonBatch& b = frame.ribbons[ri];
+        const GLuint tex = b.texture ? cache_.texture(*b.texture) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawSprites(const FrameSubmission& frame, const CameraPass& pass) {
+    const Rect& r = pass.view.viewport;
+    const glm::ivec2 lo(static_cast<int>(std::floor(r.min.x)), static_cast<int>(std::floor(r.min.y)));
+    const glm::ivec2 hi(static_cast<int>(std::ceil(r.max().x)), static_cast<int>(std::ceil(r.max().y)));
+    const glm::ivec2 origin = glm::clamp(lo, glm::ivec2(0), targets_.size());
+    const glm::ivec2 extent = glm::clamp(hi, glm::ivec2(0), targets_.size()) - origin;
+    const bool softDepth = depthCopy_.copy(targets_.drawFramebuffer(), targets_.size(), origin, extent);
+
+    sprite_.use();
+    const glm::mat4& view = pass.view.view;
+    sprite_.set("uViewProjection", pass.view.viewProjection);
+    sprite_.set("uCameraPos", pass.view.position);
+    sprite_.set("uCameraRight", glm::vec3(view[0][0], view[1][0], view[2][0]));
+    sprite_.set("uCameraUp", glm::vec3(view[0][1], view[1][1], view[2][1]));
+    sprite_.set("uCameraForward", glm::vec3(view[0][2], view[1][2], view[2][2]));
+    sprite_.set("uInverseProjection", glm::inverse(pass.view.projection));
+    sprite_.set("uTargetSize", glm::vec2(targets_.size()));
+    sprite_.set("uSoftDepth", softDepth ? 1 : 0);
+    sprite_.set("uLight", sceneLight(frame, 0.55f, false));
+    sprite_.set("uFogColor", frame.environment.skyHorizon);
+    sprite_.set("uFogDensity", frame.environment.fogDensity);
+    sprite_.set("uTexture", kTextureUnitBase);
+    sprite_.set("uSceneDepth", kTextureUnitDepth);
+    glActiveTexture(GL_TEXTURE0 + kTextureUnitDepth);
+    glBindTexture(GL_TEXTURE_2D, softDepth ? depthCopy_.texture() : 0);
+    glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
+    glDisable(GL_CULL_FACE);
+
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.sprites.size() * sizeof(Sprite)), pass.sprites.data(), GL_STREAM_DRAW);
+    for (const SpriteBatch& b : pass.spriteBatches) {
+        // GL 3.3 has no base instance: the attributes start at the batch instead.
+        const std::uintptr_t base = static_cast<std::uintptr_t>(b.first) * sizeof(Sprite);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Sprite), reinterpret_cast<void*>(base + offsetof(Sprite, position)));
+        glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Sprite), reinterpret_cast<void*>(base + offsetof(Sprite, size)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite), reinterpret_cast<void*>(base + offsetof(Sprite, color)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Sprite), reinterpret_cast<void*>(base + offsetof(Sprite, rotation)));
+        if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        sprite_.set("uAdditive", b.additive ? 1 : 0);
+        sprite_.set("uLit", b.lit ? 1 : 0);
+        sprite_.set("uSoftness", b.softness);
+        const GLuint tex = b.texture ? cache_.texture(*b.texture) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : puffTexture_);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
 }
 
 void GlRenderer::drawSky(const FrameSubmission& frame, const CameraPass& pass) {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws frame submissions with OpenGL 3.3 core: per camera the sun's shadow
 // map, the sky, opaque surfaces front to back, see-through ones back to front,
-// all lit in linear light into an HDR target; then tone mapping with sRGB
+// all lit in linear light into an HDR target, then flat ribbons (tyre marks)
+// and particle sprites blended over them; then tone mapping with sRGB
 // encoding into the window, and the widgets on top.
 //
 // Needs a current GL context for its whole life (create it after the window,
@@ -37,13 +38,19 @@ private:
     void drawSky(const FrameSubmission& frame, const CameraPass& pass);
     void drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list);
     void setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst);
+    void drawRibbons(const FrameSubmission& frame, const CameraPass& pass);
+    void drawSprites(const FrameSubmission& frame, const CameraPass& pass);
     void drawPost(const FrameSubmission& frame);
     void drawUi(const UiDrawList& ui, glm::ivec2 screen);
 
-    Program lit_, shadow_, sky_, post_, ui_;
+    Program lit_, shadow_, sky_, post_, ui_, sprite_, ribbon_;
     ResourceCache cache_;
     SceneTargets targets_;
     ShadowMap shadowMap_;
+    DepthCopy depthCopy_;
+    GLuint spriteVao_ = 0, spriteVbo_ = 0;
+    GLuint ribbonVao_ = 0, ribbonVbo_ = 0, ribbonIbo_ = 0;
+    GLuint puffTexture_ = 0;  // the sprite of particles without a texture of their own
     GLuint emptyVao_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;

@@ -200,6 +200,122 @@ void main() {
 }
 )";
 
+// Camera-facing sprites, one instance per particle; the four corners come
+// from the vertex index (a triangle strip).
+const char* const kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in float aSize;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aRotation;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uCameraForward;
+out vec2 vUv;
+out vec4 vColor;
+out float vDepth;
+out float vSize;
+out float vDistance;
+void main() {
+    vec2 c = vec2((gl_VertexID & 1) != 0 ? 0.5 : -0.5, (gl_VertexID & 2) != 0 ? 0.5 : -0.5);
+    float s = sin(aRotation);
+    float k = cos(aRotation);
+    vec2 r = vec2(c.x * k - c.y * s, c.x * s + c.y * k) * aSize;
+    vec3 world = aCenter + uCameraRight * r.x + uCameraUp * r.y;
+    vUv = c + 0.5;
+    vColor = aColor;
+    vDepth = dot(world - uCameraPos, uCameraForward);
+    vSize = aSize;
+    vDistance = length(world - uCameraPos);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// Soft where the sprite meets the scene (depth fade against a copy of the
+// scene's depth) and near the camera, so puffs never show a hard line.
+const char* const kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vDepth;
+in float vSize;
+in float vDistance;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform sampler2D uSceneDepth;
+uniform int uSoftDepth;
+uniform mat4 uInverseProjection;
+uniform vec2 uTargetSize;
+uniform float uSoftness;
+uniform int uLit;
+uniform vec3 uLight;
+uniform int uAdditive;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+void main() {
+    vec4 c = vColor * texture(uTexture, vUv);
+    float fade = clamp((vDepth - 0.2) / max(0.3, vSize * 0.5), 0.0, 1.0);
+    if (uSoftDepth != 0) {
+        float d = texture(uSceneDepth, gl_FragCoord.xy / uTargetSize).r;
+        vec4 p = uInverseProjection * vec4(0.0, 0.0, d * 2.0 - 1.0, 1.0);
+        float scene = p.z / p.w;
+        fade *= clamp((scene - vDepth) / max(0.05, uSoftness * vSize * 0.5), 0.0, 1.0);
+    }
+    c.a *= fade;
+    if (uLit != 0) c.rgb *= uLight;
+    if (uFogDensity > 0.0) {
+        float f = vDistance * uFogDensity;
+        float keep = exp(-f * f);
+        if (uAdditive != 0) c.rgb *= keep;
+        else c.rgb = mix(uFogColor, c.rgb, keep);
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+// Flat ribbons lit as a surface facing up (tyre marks lie on the road).
+const char* const kRibbonVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vWorldPos;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vWorldPos = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kRibbonFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vWorldPos;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec3 uLight;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+void main() {
+    vec4 c = vColor * texture(uTexture, vUv);
+    // Soft long edges, so a mark does not look cut out with scissors.
+    float edge = min(vUv.x, 1.0 - vUv.x);
+    c.a *= smoothstep(0.0, 0.18, edge);
+    c.rgb *= uLight;
+    if (uFogDensity > 0.0) {
+        float f = length(uCameraPos - vWorldPos) * uFogDensity;
+        c.rgb = mix(uFogColor, c.rgb, exp(-f * f));
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
 const char* const kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

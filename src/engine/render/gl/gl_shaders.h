@@ -12,6 +12,10 @@ extern const char* const kShadowFragment;
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyFragment;
 extern const char* const kPostFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+extern const char* const kRibbonVertex;
+extern const char* const kRibbonFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

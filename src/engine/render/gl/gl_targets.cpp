@@ -76,6 +76,60 @@ void SceneTargets::resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+DepthCopy::~DepthCopy() { release(); }
+
+void DepthCopy::release() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (depth_) glDeleteTextures(1, &depth_);
+    fbo_ = depth_ = 0;
+    size_ = {0, 0};
+}
+
+bool DepthCopy::ensure(glm::ivec2 size) {
+    if (size == size_ && fbo_) return true;
+    release();
+    glGenTextures(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    // The same format as the scene's depth, which a blit requires.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        log::warning(str("The depth copy for soft particles (", size.x, "x", size.y, ") cannot be made; particles draw without it"));
+        release();
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+bool DepthCopy::copy(GLuint source, glm::ivec2 size, glm::ivec2 origin, glm::ivec2 extent) {
+    if (failed_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, source);
+        return false;
+    }
+    if (!ensure(size)) {
+        failed_ = true;  // say it once, not every frame
+        glBindFramebuffer(GL_FRAMEBUFFER, source);
+        return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    const glm::ivec2 end = origin + extent;
+    glBlitFramebuffer(origin.x, origin.y, end.x, end.y, origin.x, origin.y, end.x, end.y, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, source);
+    return true;
+}
+
 ShadowMap::~ShadowMap() { release(); }
 
 void ShadowMap::release() {

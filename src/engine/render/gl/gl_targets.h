@@ -33,6 +33,29 @@ private:
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
 };
 
+// A single-sampled copy of the scene's depth that effects can read (soft
+// particles fade where they meet surfaces).
+class DepthCopy {
+public:
+    DepthCopy() = default;
+    ~DepthCopy();
+    DepthCopy(const DepthCopy&) = delete;
+    DepthCopy& operator=(const DepthCopy&) = delete;
+
+    // Copies the depth of `source` inside the rectangle; false when the copy
+    // target cannot be made. Leaves `source` bound for drawing.
+    bool copy(GLuint source, glm::ivec2 size, glm::ivec2 origin, glm::ivec2 extent);
+    GLuint texture() const { return depth_; }
+    glm::ivec2 size() const { return size_; }
+
+private:
+    bool ensure(glm::ivec2 size);
+    void release();
+    glm::ivec2 size_{0};
+    GLuint fbo_ = 0, depth_ = 0;
+    bool failed_ = false;
+};
+
 class ShadowMap {
 public:
     ShadowMap() = default;

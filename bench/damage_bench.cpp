@@ -1,0 +1,148 @@
+// Deformation costs on one car body: one contact's SetDamage (the vertex pass
+// around a 15 m/s head-on hit) and FinalizeDamage with the convex body collider
+// rebuilt from the dented mesh, on 5,000- and 20,000-vertex bodies.
+//
+//   build/bench/bench_damage_bench
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "damage/breakable/vehicle_damage_controller.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_filter.h"
+#include "foundation/game_controller_base.h"
+
+namespace {
+
+class BenchDrivingScene : public foundation::GameControllerBase {
+    SANDBOX_COMPONENT(BenchDrivingScene)
+};
+
+// A 2 x 1.4 x 4.4 m box whose faces are grids: 6 (d + 1)^2 vertices.
+engine::MeshPtr bodyMesh(int divisions) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    const glm::vec3 size(2.0f, 1.4f, 4.4f), h = size * 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = -1; side <= 1; side += 2) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const auto first = static_cast<std::uint32_t>(mesh->vertices.size());
+            for (int j = 0; j <= divisions; ++j)
+                for (int i = 0; i <= divisions; ++i) {
+                    glm::vec3 p(0.0f);
+                    p[axis] = static_cast<float>(side) * h[axis];
+                    p[u] = -h[u] + size[u] * static_cast<float>(i) / static_cast<float>(divisions);
+                    p[v] = -h[v] + size[v] * static_cast<float>(j) / static_cast<float>(divisions);
+                    mesh->vertices.push_back(p);
+                }
+            const auto row = static_cast<std::uint32_t>(divisions + 1);
+            for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(divisions); ++j)
+                for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(divisions); ++i) {
+                    const std::uint32_t a = first + j * row + i;
+                    mesh->triangles.insert(mesh->triangles.end(), {a, a + 1, a + row, a + 1, a + row + 1, a + row});
+                }
+        }
+    mesh->recalculateNormals();
+    mesh->recalculateBounds();
+    return mesh;
+}
+
+// Divisions for about 5,000 and 20,000 vertices.
+int divisionsFor(long vertices) { return vertices <= 5000 ? 28 : 57; }
+
+struct Car {
+    engine::Scene scene;
+    damage::VehicleDamageController* controller = nullptr;
+
+    explicit Car(int divisions) {
+        engine::Time::reset();
+        scene.createObject("GameController")->addComponent<BenchDrivingScene>();
+        engine::SceneObject* root = scene.createStaged("Car");
+        root->addComponent<engine::RigidBody>()->setMass(1200);
+        controller = root->addComponent<damage::VehicleDamageController>();
+        controller->DamageDistanceCurve = engine::AnimationCurve({{0, 1, -2, -2}, {1, 0, 0, 0}});
+        engine::SceneObject* body = scene.createStaged("Body", root);
+        body->addComponent<engine::MeshFilter>()->setSharedMesh(bodyMesh(divisions));
+        body->addComponent<engine::MeshCollider>()->setConvex(true);
+        scene.bringToLife({root});
+        scene.runStarts();
+        scene.system<engine::PhysicsWorld>().syncNow();
+    }
+    std::size_t vertices() const { return controller->DamageableMeshes[0].Verts.size(); }
+};
+
+// Nose-on at 15 m/s: radius 0.9 m, a few hundred to a few thousand vertices moved.
+const damage::DamageData kHit{{0.0f, 0.0f, 2.2f}, {0.0f, 0.0f, -15.0f}, {0.0f, 0.0f, -1.0f}, 1.0f};
+
+void BM_SetDamage(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Car car(divisionsFor(state.range(0)));
+    const std::vector<glm::vec3> undented = car.controller->DamageableMeshes[0].Verts;
+    for (auto _ : state) {
+        // Every hit on the same undented body, so the dent does not run out of reach.
+        state.PauseTiming();
+        car.controller->DamageableMeshes[0].Verts = undented;
+        state.ResumeTiming();
+        car.controller->SetDamage(kHit);
+        benchmark::ClobberMemory();
+    }
+    state.counters["vertices"] = static_cast<double>(car.vertices());
+}
+BENCHMARK(BM_SetDamage)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Write-back of the vertices, normals and bounds, then the hull rebuild that the
+// reassigned collider triggers before the next physics step.
+void BM_FinalizeDamageWithColliderRebuild(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Car car(divisionsFor(state.range(0)));
+    engine::PhysicsWorld& world = car.scene.system<engine::PhysicsWorld>();
+    car.controller->SetDamage(kHit);
+    for (auto _ : state) {
+        car.controller->DamageableMeshes[0].Damaged = true;
+        car.controller->FinalizeDamage();
+        world.syncNow();
+        benchmark::ClobberMemory();
+    }
+    state.counters["vertices"] = static_cast<double>(car.vertices());
+}
+BENCHMARK(BM_FinalizeDamageWithColliderRebuild)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The same without normals: what a car that keeps its normals pays.
+void BM_FinalizeDamageWithoutNormals(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Car car(divisionsFor(state.range(0)));
+    car.controller->CalculateNormals = false;
+    engine::PhysicsWorld& world = car.scene.system<engine::PhysicsWorld>();
+    car.controller->SetDamage(kHit);
+    for (auto _ : state) {
+        car.controller->DamageableMeshes[0].Damaged = true;
+        car.controller->FinalizeDamage();
+        world.syncNow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FinalizeDamageWithoutNormals)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Only the mesh write-back (vertices, normals, bounds), no collider: the rest of
+// the figure above is the hull rebuild.
+void BM_FinalizeDamageMeshOnly(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Car car(divisionsFor(state.range(0)));
+    car.controller->DamageableMeshes[0].MeshCollider.reset();
+    car.controller->SetDamage(kHit);
+    for (auto _ : state) {
+        car.controller->DamageableMeshes[0].Damaged = true;
+        car.controller->FinalizeDamage();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FinalizeDamageMeshOnly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

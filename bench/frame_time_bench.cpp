@@ -1,0 +1,128 @@
+// Whole frames of the proving ground in a window (simulation, effects, drawing
+// and the buffer swap), with the player's car alone and with nine more cars
+// sliding about in front of the camera, leaving tyre marks and smoke. Needs a
+// display; without a GPU run it under a virtual one:
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_frame_time_bench
+// "medianMs" is the median wall time of one frame at 1280x720.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "app/command_line.h"
+#include "app/player_car.h"
+#include "app/scripted_driver.h"
+#include "app/session.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/platform/window.h"
+#include "engine/platform/window_settings.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/render_loop.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/ui_types.h"
+#include "vehicle/car_controller.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+engine::platform::Window* window() {
+    static std::unique_ptr<engine::platform::Window> w = [] {
+        engine::platform::setVsync(false);
+        engine::platform::WindowConfig config;
+        config.width = 1280;
+        config.height = 720;
+        config.resizable = false;
+        std::string why;
+        auto opened = engine::platform::Window::open(config, why);
+        if (!opened) engine::log::error("no window: " + why);
+        return opened;
+    }();
+    return w.get();
+}
+
+void BM_ProvingGroundFrame(benchmark::State& state) {
+    engine::platform::Window* w = window();
+    if (!w) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return;
+    }
+    app::registerAllTypes();
+    engine::registerRenderTypes();
+    engine::registerUiTypes();
+    engine::Time::reset();
+    engine::seedGlobalRandom(1);
+    std::string why;
+    auto gl = engine::gl::GlRenderer::create(why);
+    if (!gl) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    engine::Runtime runtime;
+    engine::installRenderer(runtime, std::move(gl));
+    if (!runtime.loadSceneNow("proving_ground", &why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    app::Options options;
+    options.car = "hatchback";
+    app::applySessionOptions(runtime, options);
+    if (!app::applyDriveOptions(runtime, options, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    // The others in two rows ahead of the player's car, each sliding its own way.
+    const int cars = static_cast<int>(state.range(0));
+    std::vector<app::ScriptedDriver*> drivers;
+    for (int i = 1; i < cars; ++i) {
+        vehicle::CarController* car = app::preparePlayerCar(runtime.scene(), i % 2 ? "sportscar" : "hatchback", why);
+        if (!car) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        const float x = static_cast<float>((i - 1) % 5) * 4.5f - 9.0f;
+        const float z = 22.0f + static_cast<float>((i - 1) / 5) * 12.0f;
+        car->transform().setPosition({x, 0.05f, z});
+        drivers.push_back(car->object().addComponent<app::ScriptedDriver>());
+    }
+    auto drive = [&](float t) {
+        for (std::size_t i = 0; i < drivers.size(); ++i) {
+            const float phase = t + static_cast<float>(i) * 0.7f;
+            auto& v = drivers[i]->values;
+            v.acceleration = 0.8f;
+            v.handBrake = static_cast<int>(phase / 1.5f) % 2 == 1;
+            v.horizontal = static_cast<int>(phase / 3.0f) % 2 ? 1.0f : -1.0f;
+        }
+    };
+    float t = 0.0f;
+    for (int i = 0; i < 100; ++i, t += kStep) {  // settle, and get the effects going
+        drive(t);
+        runtime.frame(kStep);
+        w->swap();
+    }
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        drive(t);
+        t += kStep;
+        const auto start = std::chrono::steady_clock::now();
+        runtime.frame(kStep);
+        w->swap();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frameMs.push_back(seconds * 1000.0);
+    }
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["medianMs"] = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
+}
+BENCHMARK(BM_ProvingGroundFrame)->Arg(1)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

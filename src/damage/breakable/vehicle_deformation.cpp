@@ -1,0 +1,100 @@
+// One damaging contact: weigh it, push the vertices in reach, and collect what
+// the parts nearby suffer. Nothing is written back here (FinalizeDamage does).
+
+#include <algorithm>
+
+#include "damage/breakable/detachable_object.h"
+#include "damage/breakable/vehicle_damage_controller.h"
+#include "engine/core/perlin_noise.h"
+#include "engine/math/math.h"
+#include "foundation/extensions.h"
+
+namespace damage {
+
+namespace {
+
+// Bounds touching the cube of half-edge `half` around `centre` (faces included).
+bool intersectsCube(const engine::Bounds& b, const glm::vec3& centre, float half) {
+    const glm::vec3 lo = b.min(), hi = b.max();
+    for (int axis = 0; axis < 3; ++axis)
+        if (lo[axis] > centre[axis] + half || hi[axis] < centre[axis] - half) return false;
+    return true;
+}
+
+}  // namespace
+
+void VehicleDamageController::SetDamage(const DamageData& data) {
+    const glm::vec3 clampedForce = engine::clampMagnitude(data.DamageForce, MaxCollisionMagnitude);
+    const glm::vec3 dir = engine::safeNormalize(clampedForce);
+    const float mag = glm::length(clampedForce);
+    const glm::vec3 towardCentre = engine::safeNormalize(CenterPoint() - data.DamagePoint);
+    // Largest (0.6) when the impact pushes along the normal straight at the centre.
+    const float w = engine::clamp01(glm::dot(data.SurfaceNormal, dir)) * (glm::dot(dir, towardCentre) + 1.0f) * 0.3f;
+    if (w <= 0.02f) return;
+
+    const float damage = mag * DamageFactor * data.MassFactor;
+    const float radius = MaxDeformRadiusInMaxMag * damage / MaxCollisionMagnitude;
+    const float k = DamageFactor * w * 0.01f;
+
+    DeformMeshes(data.DamagePoint, clampedForce, radius, k);
+    HitParts(data.DamagePoint, clampedForce, damage, radius, w, k);
+    foundation::SafeInvoke(OnDamageAction, data);
+}
+
+void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::vec3& clampedForce, float radius, float k) {
+    const float r2 = radius * radius;
+    for (DamageMeshData& entry : DamageableMeshes) {
+        if (!entry.Transform || !entry.Mesh) continue;
+        const engine::Transform& tr = entry.Transform->transform();
+        const glm::vec3 p = tr.inverseTransformPoint(point);
+        if (!intersectsCube(entry.Mesh->bounds(), p, radius * 0.5f)) continue;
+        const glm::vec3 push = tr.inverseTransformVector(clampedForce) * k * DeformMultiplier;
+        const float noiseScale = static_cast<float>(NoiseSize);
+        for (glm::vec3& v : entry.Verts) {
+            const glm::vec3 offset = v - p;
+            const float d2 = glm::dot(offset, offset);
+            if (!(d2 < r2)) continue;
+            const float t = DamageDistanceCurve.evaluate(d2 / r2);
+            const float n = UseNoise ? engine::perlinNoise(noiseScale * v.x, noiseScale * v.y) + 0.5f : 1.0f;
+            v += push * (t * n);
+            entry.Damaged = true;
+        }
+    }
+}
+
+void VehicleDamageController::HitParts(const glm::vec3& point, const glm::vec3& clampedForce, float damage,
+                                           float radius, float w, float k) {
+    const float r2 = radius * radius;
+    for (DamageableObjectData& data : DamageableObjects) {
+        DamageableObject* part = data.DamageableObject.get();
+        if (!part || part->IsDead()) continue;
+        const glm::vec3 c = part->transform().transformPoint(part->LocalCenterPoint());
+        const glm::vec3 offset = c - point;
+        const float d2 = glm::dot(offset, offset);
+        if (d2 < r2) data.TrySetMaxDamage(damage * DamageDistanceCurve.evaluate(d2 / r2) * w);
+    }
+    for (const auto& handle : MoveObjects) {
+        MoveableDO* part = handle.get();
+        if (!part || part->IsDead()) continue;
+        const glm::vec3 c = part->transform().transformPoint(part->LocalCenterPoint());
+        const glm::vec3 offset = c - point;
+        const float d2 = glm::dot(offset, offset);
+        if (!(d2 < r2)) continue;
+        // Computed in the part's own axes, added to its position in its parent's.
+        const glm::vec3 shift = part->transform().inverseTransformDirection(clampedForce) * k *
+                                DamageDistanceCurve.evaluate(d2 / r2) * DeformMultiplier;
+        part->MoveObject(shift);
+    }
+    for (const auto& handle : DetachableObjects) {
+        DetachableObject* part = handle.get();
+        if (!part) continue;
+        const glm::vec3 p = part->transform().inverseTransformPoint(point);
+        for (const glm::vec3& checkPoint : part->DamageCheckPoints) {
+            const glm::vec3 offset = checkPoint - p;
+            const float d2 = glm::dot(offset, offset);
+            if (d2 < r2) part->SetDamageForce(damage * w * DamageDistanceCurve.evaluate(d2 / r2));
+        }
+    }
+}
+
+}  // namespace damage

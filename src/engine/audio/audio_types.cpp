@@ -1,0 +1,10 @@
+#include "engine/audio/audio_types.h"
+
+#include "engine/audio/audio_clip_player.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+void registerAudioTypes() { typeRegistry().addComponent<AudioClipPlayer>(); }
+
+}  // namespace engine

@@ -1,0 +1,396 @@
+// Vehicle effects: the tyre-mark pool, the wheel particle intensity, the
+// collision burst choice, the engine-damage stages, and the setup errors.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <array>
+
+#include "app/headless_runner.h"
+#include "app/player_car.h"
+#include "app/scripted_driver.h"
+#include "damage/damageable_object.h"
+#include "effects/car_vfx.h"
+#include "effects/effects_types.h"
+#include "effects/vehicle_vfx.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/render/render_loop.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/wheel.h"
+
+using namespace effects;
+
+namespace {
+
+// A hatchback with its effects on the proving ground, seen by the scene's camera.
+class CarEffects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::registerAllTypes();
+        engine::Time::reset();
+        log = std::make_unique<engine::LogCapture>();
+        runtime = std::make_unique<engine::Runtime>();
+        ASSERT_TRUE(runtime->loadSceneNow("proving_ground"));
+        engine::installNullRenderer(*runtime);
+        std::string error;
+        car = app::preparePlayerCar(runtime->scene(), "hatchback", error);
+        ASSERT_NE(car, nullptr) << error;
+        driver = car->object().addComponent<app::ScriptedDriver>();
+        vfx = car->object().getComponentInChildren<CarVFX>();
+        ASSERT_NE(vfx, nullptr) << "the car prefab carries its effects";
+        run(1.0f);
+    }
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) runtime->frame(0.02f);
+    }
+    vehicle::Wheel& rearLeft() { return *car->Wheels[2]; }
+    // Marks fading or free (under the effects root) and drawing (under their wheels).
+    std::size_t marksMade() const {
+        std::size_t n = vfx->ParentForEffects() ? vfx->ParentForEffects()->getComponentsInChildren<engine::TrailRenderer>(true).size() : 0;
+        return n + static_cast<std::size_t>(drawingMarks());
+    }
+    int drawingMarks() const {
+        int n = 0;
+        for (const auto& [wheel, mark] : vfx->ActiveTrails()) n += mark ? 1 : 0;
+        return n;
+    }
+    // A hand-brake turn at speed, until some wheel draws a mark (or time runs out).
+    void skid() {
+        driver->values.acceleration = 1;
+        run(3.0f);
+        driver->values.horizontal = 1;
+        driver->values.handBrake = true;
+        for (int i = 0; i < 100 && drawingMarks() == 0; ++i) run(0.02f);
+    }
+
+    std::unique_ptr<engine::LogCapture> log;
+    std::unique_ptr<engine::Runtime> runtime;
+    vehicle::CarController* car = nullptr;
+    app::ScriptedDriver* driver = nullptr;
+    CarVFX* vfx = nullptr;
+};
+
+TEST_F(CarEffects, CreationHidesTheTemplateAndOpensOneSlotPerWheel) {
+    for (const char* source : {"VehicleVFX", "car_effects", "particles_", "ground_"})
+        EXPECT_FALSE(log->contains(engine::LogLevel::Error, source)) << source;
+    ASSERT_TRUE(vfx->TrailRef);
+    EXPECT_FALSE(vfx->TrailRef->object().activeSelf());
+    ASSERT_NE(vfx->ParentForEffects(), nullptr);
+    EXPECT_EQ(vfx->ParentForEffects()->name(), "Effects for " + car->object().name());
+    EXPECT_EQ(vfx->ParentForEffects()->parent(), nullptr);
+    EXPECT_EQ(vfx->ActiveTrails().size(), car->Wheels.size());
+    EXPECT_EQ(drawingMarks(), 0);
+    for (const auto& stage : {vfx->EngineHealth75Particles, vfx->EngineHealth50Particles, vfx->EngineHealth25Particles}) {
+        ASSERT_TRUE(stage);
+        EXPECT_FALSE(stage->object().activeSelf()) << "no engine smoke before any damage";
+    }
+}
+
+// The pool, driven by hand: the component's own frame is off, its routines run.
+TEST_F(CarEffects, AMarkIsReusedOnlyAfterItsLifetimeHasPassed) {
+    vfx->setEnabled(false);
+    vfx->TrailRef->time = 1.0f;
+    vehicle::Wheel& wheel = rearLeft();
+
+    vfx->UpdateTrail(wheel, true);
+    engine::TrailRenderer* first = vfx->ActiveTrails().at(&wheel).get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&first->object().parent()->transform(), &wheel.transform()) << "a drawing mark rides with its wheel";
+    run(1.0f);  // slipping for a second
+    vfx->UpdateTrail(wheel, false);
+    EXPECT_FALSE(vfx->ActiveTrails().at(&wheel));
+    EXPECT_EQ(first->object().parent(), vfx->ParentForEffects()) << "left on the ground where it was drawn";
+    EXPECT_TRUE(first->object().activeSelf()) << "fading, still shown";
+
+    run(0.5f);
+    vfx->UpdateTrail(wheel, true);  // slipping again before the first mark has faded
+    engine::TrailRenderer* second = vfx->ActiveTrails().at(&wheel).get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(marksMade(), 2u);
+    vfx->UpdateTrail(wheel, false);
+
+    run(1.1f);  // both have faded out now
+    EXPECT_EQ(vfx->FreeTrails().size(), 2u);
+    EXPECT_FALSE(first->object().activeSelf()) << "a free mark is hidden";
+    EXPECT_EQ(first->positionCount(), 0) << "and erased";
+    vfx->UpdateTrail(wheel, true);
+    EXPECT_EQ(vfx->ActiveTrails().at(&wheel).get(), first) << "the first free mark is taken";
+    EXPECT_EQ(marksMade(), 2u) << "the pool does not grow while a free mark exists";
+    EXPECT_TRUE(first->object().activeSelf());
+    EXPECT_TRUE(first->emitting);
+}
+
+TEST_F(CarEffects, AHandBrakeTurnDrawsMarksAndAResetReleasesThemAll) {
+    skid();
+    ASSERT_GT(drawingMarks(), 0) << "a skidding wheel draws a mark";
+    run(0.3f);
+    std::vector<engine::TrailRenderer*> drawing;
+    for (const auto& [wheel, mark] : vfx->ActiveTrails())
+        if (mark) drawing.push_back(mark.get());
+    ASSERT_FALSE(drawing.empty());
+    for (auto* mark : drawing) EXPECT_GE(mark->positionCount(), 2) << "the mark records the path";
+
+    car->ResetVehicle();
+    EXPECT_EQ(drawingMarks(), 0) << "a reset releases every drawing mark";
+    for (auto* mark : drawing) {
+        EXPECT_EQ(mark->object().parent(), vfx->ParentForEffects());
+        EXPECT_TRUE(mark->object().activeSelf()) << "it fades where it was drawn";
+        EXPECT_GE(mark->positionCount(), 2);
+    }
+}
+
+TEST_F(CarEffects, AWheelInTheAirDrawsNoMark) {
+    skid();
+    ASSERT_GT(drawingMarks(), 0);
+    // Thrown up mid-skid: the wheels leave the ground with their slip still set.
+    car->transform().setPosition(car->transform().position() + glm::vec3(0, 4, 0));
+    car->RB()->setVelocity(car->RB()->velocity() + glm::vec3(0, 3, 0));
+    for (int i = 0; i < 20; ++i) {
+        run(0.02f);
+        for (const auto& w : car->Wheels) {
+            if (!w->IsGrounded()) EXPECT_FALSE(vfx->ActiveTrails().at(w.get())) << w->object().name() << " in the air";
+        }
+    }
+}
+
+TEST_F(CarEffects, WheelParticlesGoIntoOneSharedSystemPerGround) {
+    std::string error;
+    vehicle::CarController* other = app::preparePlayerCar(runtime->scene(), "sportscar", error);
+    ASSERT_NE(other, nullptr) << error;
+    other->transform().setPosition(car->transform().position() + glm::vec3(5, 0, 0));
+    other->object().addComponent<app::ScriptedDriver>()->values.handBrake = true;
+    skid();
+    run(0.5f);
+    int shared = 0;
+    for (engine::SceneObject* root : runtime->scene().rootObjects())
+        if (root->name() == "Shared TyreSmoke") ++shared;
+    EXPECT_EQ(shared, 1) << "every car emits into the same copy";
+    const auto* smoke = runtime->scene().find("Shared TyreSmoke");
+    ASSERT_NE(smoke, nullptr);
+    const auto* ps = smoke->getComponent<engine::ParticleSystem>();
+    ASSERT_GT(ps->particleCount(), 0);
+    for (const engine::Particle& p : ps->particles()) {
+        EXPECT_GE(p.startSize, 1.0f) << "at least 1, never 0";
+        EXPECT_LE(p.lifetime, ps->startLifetime);
+    }
+}
+
+TEST(WheelParticles, IntensityScalesWithTemperatureAndSpeed) {
+    struct Case {
+        const char* name;
+        bool temperatureDependent, speedDependent, hasSlip;
+        float temperature, speed, expected;  // k for r = 0.8
+    };
+    const Case cases[] = {
+        {"speed dependent at 15 m/s, no slip", false, true, false, 0.0f, 15.0f, 0.8f * 0.5f},
+        {"speed dependent at 45 m/s", false, true, false, 0.0f, 45.0f, 0.8f},
+        {"speed dependent while slipping", false, true, true, 0.0f, 5.0f, 0.8f},
+        {"speed dependent standing still", false, true, false, 0.0f, 0.0f, 0.0f},
+        {"temperature dependent", true, false, true, 0.25f, 10.0f, 0.8f * 0.25f},
+        {"both", true, true, false, 0.5f, 15.0f, 0.8f * 0.5f * 0.5f},
+        {"neither", false, false, false, 0.9f, 3.0f, 0.8f},
+    };
+    for (const auto& c : cases) {
+        vehicle::GroundConfig config;
+        config.TemperatureDependent = c.temperatureDependent;
+        config.SpeedDependent = c.speedDependent;
+        EXPECT_NEAR(VehicleVFX::WheelParticleIntensity(0.8f, config, c.hasSlip, c.temperature, c.speed), c.expected, 1e-6f) << c.name;
+    }
+}
+
+// ---- collisions ----
+
+TEST_F(CarEffects, CollisionBurstsFollowTheLayerAndMagnitudeBands) {
+    auto system = [&](const char* name) {
+        engine::SceneObject* o = runtime->scene().createObject(name);
+        auto* ps = o->addComponent<engine::ParticleSystem>();
+        ps->playOnAwake = false;
+        return ps;
+    };
+    engine::ParticleSystem* soft = system("Soft");
+    engine::ParticleSystem* hard = system("Hard");
+    engine::ParticleSystem* walls = system("Walls");
+    engine::ParticleSystem* fallback = system("Fallback");
+    vfx->CollisionParticlesList = {
+        {engine::Handle<engine::ParticleSystem>(soft), engine::LayerMask::of(0), 0.0f, 5.0f},
+        {engine::Handle<engine::ParticleSystem>(hard), engine::LayerMask::of(0), 5.0f, INFINITY},
+        {engine::Handle<engine::ParticleSystem>(walls), engine::LayerMask::of(8), 2.0f, INFINITY},
+    };
+    vfx->DefaultCollisionParticles = engine::Handle<engine::ParticleSystem>(fallback);
+    struct Case {
+        int layer;
+        float m;
+        engine::ParticleSystem* expected;
+    };
+    const Case cases[] = {
+        {0, 0.0f, soft}, {0, 4.99f, soft}, {0, 5.0f, hard}, {0, 50.0f, hard},
+        {8, 2.0f, walls}, {8, 1.0f, fallback}, {9, 10.0f, fallback}, {-1, 10.0f, fallback},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vfx->GetParticlesForCollision(c.layer, c.m), c.expected) << c.layer << " at " << c.m;
+
+    // A glancing hit: moving at right angles to the contact normal.
+    const float glancing = VehicleVFX::CollisionMagnitude({10, 0, 0}, {0, 0, 1});
+    EXPECT_FLOAT_EQ(glancing, 0.0f);
+    EXPECT_EQ(vfx->GetParticlesForCollision(0, glancing), soft) << "the band that starts at 0";
+    EXPECT_EQ(vfx->GetParticlesForCollision(8, glancing), fallback) << "no band from 0 on that layer: the default";
+    EXPECT_NEAR(VehicleVFX::CollisionMagnitude({3, 0, -4}, {0, 0, 1}), 4.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(VehicleVFX::CollisionMagnitude({0, 0, 0}, {0, 0, 1}), 0.0f);
+}
+
+TEST_F(CarEffects, ACollisionPlaysItsBurstAtTheLastContactOncePerInterval) {
+    vfx->CollisionParticlesList.clear();
+    engine::ParticleSystem* burst = vfx->DefaultCollisionParticles.get();
+    ASSERT_NE(burst, nullptr);
+    ASSERT_TRUE(car->VehicleIsVisible());
+    burst->Clear();
+
+    engine::Collision hit;
+    hit.relativeVelocity = {0, 0, -8};
+    const glm::vec3 base = car->transform().position();
+    for (float dx : {-0.5f, 0.0f, 0.5f}) hit.contacts.push_back({base + glm::vec3(dx, 0.5f, 2.0f), {0, 0, -1}});
+    vfx->PlayCollisionParticles(car, hit);
+    EXPECT_TRUE(burst->isPlaying());
+    EXPECT_LT(glm::distance(burst->transform().position(), hit.contacts.back().point), 1e-4f);
+    runtime->frame(0.02f);
+    const int count = burst->particleCount();
+    EXPECT_GT(count, 0);
+    for (const engine::Particle& p : burst->particles())
+        EXPECT_LT(glm::distance(p.position, hit.contacts.back().point), 1.0f) << "the burst comes out at the last contact";
+
+    // Within MinTimeBetweenCollisions nothing new happens.
+    burst->Stop();
+    vfx->PlayCollisionParticles(car, hit);
+    EXPECT_FALSE(burst->isPlaying());
+    run(0.12f);
+    vfx->PlayCollisionParticles(car, hit);
+    EXPECT_TRUE(burst->isPlaying());
+
+    // A report without contacts shows nothing and does not use up the interval.
+    burst->Stop();
+    run(0.12f);
+    engine::Collision empty;
+    empty.relativeVelocity = {0, 0, -8};
+    vfx->PlayCollisionParticles(car, empty);
+    EXPECT_FALSE(burst->isPlaying());
+    vfx->PlayCollisionParticles(car, hit);
+    EXPECT_TRUE(burst->isPlaying());
+}
+
+TEST_F(CarEffects, CollisionStayNeedsTheCarMoving) {
+    engine::ParticleSystem* burst = vfx->DefaultCollisionParticles.get();
+    vfx->CollisionParticlesList.clear();
+    engine::Collision hit;
+    hit.relativeVelocity = {0, 0, -2};
+    hit.contacts.push_back({car->transform().position(), {0, 0, -1}});
+    ASSERT_LT(car->CurrentSpeed(), 1.0f);
+    vfx->CollisionStay(car, hit);
+    EXPECT_FALSE(burst->isPlaying());
+    driver->values.acceleration = 1;
+    run(1.5f);
+    ASSERT_GE(car->CurrentSpeed(), 1.0f);
+    vfx->CollisionStay(car, hit);
+    EXPECT_TRUE(burst->isPlaying());
+}
+
+// ---- a car of its own: engine stages, backfire, exhaust, setup errors ----
+
+class BuiltCar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        effects::registerEffectsTypes();
+        engine::Time::reset();
+        log = std::make_unique<engine::LogCapture>();
+    }
+    engine::ParticleSystem* addSystem(engine::SceneObject* parent, const char* name) {
+        auto* ps = scene().createStaged(name, parent)->addComponent<engine::ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->rateOverTime = 0;
+        return ps;
+    }
+    // Root with a car controller and an engine part; the effects object below it.
+    void build(bool withCar = true) {
+        engine::SceneObject* root = scene().createStaged("Car");
+        engine::SceneObject* fxObject = scene().createStaged("FX", root);
+        if (withCar) {
+            car = root->addComponent<vehicle::CarController>();
+            engineBlock = scene().createStaged("Engine", root)->addComponent<damage::DamageableObject>();
+            car->EngineDamageableObject = engine::Handle<damage::DamageableObject>(engineBlock);
+        } else {
+            root->addComponent<vehicle::VehicleController>();
+        }
+        fx = fxObject->addComponent<CarVFX>();
+        stage75 = addSystem(fxObject, "Smoke75");
+        stage50 = addSystem(fxObject, "Smoke50");
+        stage25 = addSystem(fxObject, "Smoke25");
+        fx->EngineHealth75Particles = engine::Handle<engine::ParticleSystem>(stage75);
+        fx->EngineHealth50Particles = engine::Handle<engine::ParticleSystem>(stage50);
+        fx->EngineHealth25Particles = engine::Handle<engine::ParticleSystem>(stage25);
+        backfire = addSystem(fxObject, "Backfire");
+        exhaust = addSystem(fxObject, "Exhaust");
+        fx->BackFireParticles = {engine::Handle<engine::ParticleSystem>(backfire)};
+        fx->ExhaustParticles = {engine::Handle<engine::ParticleSystem>(exhaust)};
+        scene().bringToLife({root});
+    }
+    std::array<bool, 3> shown() const {
+        return {stage75->object().activeSelf(), stage50->object().activeSelf(), stage25->object().activeSelf()};
+    }
+    engine::Scene& scene() { return runtime.scene(); }
+
+    std::unique_ptr<engine::LogCapture> log;
+    engine::Runtime runtime;
+    vehicle::CarController* car = nullptr;
+    damage::DamageableObject* engineBlock = nullptr;
+    CarVFX* fx = nullptr;
+    engine::ParticleSystem *stage75 = nullptr, *stage50 = nullptr, *stage25 = nullptr, *backfire = nullptr, *exhaust = nullptr;
+};
+
+TEST_F(BuiltCar, EngineSmokeStagesFollowTheEnginesHealth) {
+    build();
+    ASSERT_TRUE(fx->enabled());
+    EXPECT_EQ(shown(), (std::array<bool, 3>{false, false, false}));
+    struct Step {
+        float damage;
+        std::array<bool, 3> expected;  // 75, 50, 25 stages
+    };
+    const Step steps[] = {
+        {20, {false, false, false}},  // 80 %
+        {10, {true, false, false}},   // 70 %
+        {30, {false, true, false}},   // 40 %
+        {20, {false, true, true}},    // 20 %
+    };
+    for (const auto& s : steps) {
+        engineBlock->SetDamage(s.damage);
+        EXPECT_EQ(shown(), s.expected) << "at " << engineBlock->HealthPercent() * 100 << " %";
+    }
+}
+
+TEST_F(BuiltCar, BackfiresAndEngineLoadEmitOneParticleEach) {
+    build();
+    car->BackFireAction.invoke();
+    car->BackFireAction.invoke();
+    EXPECT_EQ(backfire->particleCount(), 2);
+    runtime.frame(0.02f);
+    EXPECT_EQ(exhaust->particleCount(), 0) << "no exhaust without engine load";
+}
+
+TEST_F(BuiltCar, WithoutAVehicleAboveTheEffectsSwitchOff) {
+    engine::SceneObject* lone = scene().createStaged("LoneFX");
+    auto* plain = lone->addComponent<VehicleVFX>();
+    scene().bringToLife({lone});
+    EXPECT_FALSE(plain->enabled());
+    EXPECT_TRUE(log->contains(engine::LogLevel::Error, "[LoneFX] VehicleVFX without VehicleController in parent"));
+    EXPECT_EQ(scene().find("Effects for LoneFX"), nullptr);
+}
+
+TEST_F(BuiltCar, CarEffectsOnAVehicleThatIsNotACarSwitchOff) {
+    build(false);
+    EXPECT_FALSE(fx->enabled());
+    EXPECT_TRUE(log->contains(engine::LogLevel::Error, "[FX] VehicleVFX without VehicleController in parent"));
+}
+
+}  // namespace
