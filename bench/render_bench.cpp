@@ -14,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -115,8 +116,10 @@ void BM_BuildSubmissionWithEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSubmissionWithEffects)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-// One smoke system of N particles moved on by one frame (on screen).
+// One smoke system of N particles moved on by one frame (on screen), at the
+// quality level with the largest particle budget.
 void BM_ParticleSimulation(benchmark::State& state) {
+    quality::setLevel(quality::count() - 1);
     Scene scene;
     auto* ps = scene.createObject("Smoke")->addComponent<ParticleSystem>();
     ps->playOnAwake = false;
@@ -130,7 +133,8 @@ void BM_ParticleSimulation(benchmark::State& state) {
         ps->simulate(0.016f);
         benchmark::DoNotOptimize(ps->particles().data());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * ps->particleCount());
+    quality::setLevel(3);
 }
 BENCHMARK(BM_ParticleSimulation)->Arg(1000)->Arg(4000);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -33,6 +34,13 @@ struct BuiltShape {
     glm::vec3 offset{0.0f};                   // shape origin in the object's frame (unscaled metres)
     float volume = 0.0f;                      // m^3, share of the body's mass
     bool concave = false;                     // triangle mesh or height field: static only
+};
+
+// The points a convex hull was built from, kept to rebuild it cheaply (see buildConvexHull).
+struct HullPicks {
+    std::size_t pointCount = 0;        // finite points of the set the choice was made for
+    glm::vec3 scale{0.0f};             // the scale it was made at (a new scale changes the extremes)
+    std::vector<std::size_t> indices;  // into those points, ascending
 };
 }  // namespace physics_detail
 

@@ -45,7 +45,11 @@ BuiltShape MeshCollider::buildShape(const glm::vec3& scale, bool forMovingBody) 
                          "\" is not convex but moves with a body; using its convex hull"));
         hull = true;
     }
-    BuiltShape out = hull ? physics_detail::buildConvexHull(mesh->vertices, scale, kMaxHullPoints, object().name())
+    if (hullPicksFor_ != mesh->id()) {
+        hullPicks_ = {};
+        hullPicksFor_ = mesh->id();
+    }
+    BuiltShape out = hull ? physics_detail::buildConvexHull(mesh->vertices, scale, kMaxHullPoints, object().name(), &hullPicks_)
                           : physics_detail::buildTriangleMesh(mesh->vertices, mesh->triangles, scale, object().name());
     out.offset += center_ * scale;
     return out;

@@ -8,7 +8,9 @@
 // next step or query; editing a mesh's vertices alone does not, so deformation
 // code reassigns after writing vertices. Hulls keep at most kMaxHullPoints
 // points, chosen as the hull's extreme points in a fixed set of directions, so
-// contact cost stays flat however dense the mesh is.
+// contact cost stays flat however dense the mesh is. The choice is made once per
+// mesh: rebuilding after a deformation reuses it, so the hull follows the same
+// vertices as they move.
 
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
@@ -34,6 +36,10 @@ public:
 private:
     MeshPtr mesh_;
     bool convex_ = false;
+    // The hull's points chosen at the first build from this mesh; a deformed
+    // mesh rebuilds from the same vertices instead of searching them again.
+    mutable physics_detail::HullPicks hullPicks_;
+    mutable std::uint64_t hullPicksFor_ = 0;  // Mesh::id() the choice belongs to
 };
 
 

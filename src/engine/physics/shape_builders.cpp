@@ -62,10 +62,33 @@ BuiltShape thinBox(const glm::vec3& lo, const glm::vec3& hi) {
     return out;
 }
 
+// Indices of the extreme points in a fixed set of directions: the hull's cost
+// stays flat however dense the mesh, and the choice is deterministic.
+std::vector<std::size_t> extremePoints(const std::vector<glm::vec3>& pts, int maxPoints) {
+    const auto& dirs = supportDirections(maxPoints);
+    std::vector<std::size_t> picks;
+    picks.reserve(dirs.size());
+    for (const glm::vec3& d : dirs) {
+        std::size_t best = 0;
+        float bestDot = glm::dot(pts[0], d);
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            const float v = glm::dot(pts[i], d);
+            if (v > bestDot) {
+                bestDot = v;
+                best = i;
+            }
+        }
+        picks.push_back(best);
+    }
+    std::sort(picks.begin(), picks.end());
+    picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+    return picks;
+}
+
 }  // namespace
 
 BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& scale, int maxPoints,
-                           const std::string& owner) {
+                           const std::string& owner, HullPicks* picks) {
     const glm::vec3 s = absScale(scale);
     std::vector<glm::vec3> pts;
     pts.reserve(points.size());
@@ -82,30 +105,18 @@ BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& s
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    // Keep only the extreme points in a fixed set of directions: the hull's cost
-    // stays flat however dense the mesh, and the choice is deterministic.
     std::vector<glm::vec3> chosen;
     if (static_cast<int>(pts.size()) <= maxPoints) {
         chosen = pts;
     } else {
-        const auto& dirs = supportDirections(maxPoints);
-        std::vector<std::size_t> picks;
-        picks.reserve(dirs.size());
-        for (const glm::vec3& d : dirs) {
-            std::size_t best = 0;
-            float bestDot = glm::dot(pts[0], d);
-            for (std::size_t i = 1; i < pts.size(); ++i) {
-                const float v = glm::dot(pts[i], d);
-                if (v > bestDot) {
-                    bestDot = v;
-                    best = i;
-                }
-            }
-            picks.push_back(best);
+        HullPicks fresh;
+        HullPicks& choice = picks ? *picks : fresh;
+        if (choice.pointCount != pts.size() || choice.scale != s || choice.indices.empty()) {
+            choice.pointCount = pts.size();
+            choice.scale = s;
+            choice.indices = extremePoints(pts, maxPoints);
         }
-        std::sort(picks.begin(), picks.end());
-        picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
-        for (std::size_t i : picks) chosen.push_back(pts[i]);
+        for (std::size_t i : choice.indices) chosen.push_back(pts[i]);
     }
     const glm::vec3 extent = hi - lo;
     if (std::max({extent.x, extent.y, extent.z}) < kMinThickness) {

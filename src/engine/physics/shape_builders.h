@@ -15,8 +15,13 @@ namespace engine::physics_detail {
 // points. Non-finite points are skipped; points that span less than 1 cm give a
 // small box (logged), no points give no shape. Flat point sets make a flat hull,
 // which the margin keeps solid.
+//
+// `picks` (optional) carries the chosen point indices from one build to the next:
+// when it holds a choice for the same number of points, that choice is reused
+// instead of searched again. A deformed mesh keeps its vertex order, so its hull
+// follows the same vertices as they move, at a fraction of the cost.
 BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& scale, int maxPoints,
-                           const std::string& owner);
+                           const std::string& owner, HullPicks* picks = nullptr);
 
 // The exact triangles (static use only). Triangles with an index out of range or a
 // non-finite corner are dropped (logged); none left gives no shape.

@@ -60,9 +60,16 @@ ResolvedMaterial resolveEffect(const Renderer& r) {
     return res;
 }
 
+// sRGB to linear for effect colours, which come by the thousand each frame: a
+// cubic fit of the curve (off by at most 0.002 over 0..1), no pow per channel.
+float fastSrgbToLinear(float c) {
+    if (!(c > 0.0f)) return 0.0f;  // NaN too
+    return c * (c * (c * 0.305306011f + 0.682171111f) + 0.012522878f);
+}
+
 glm::vec4 linearColor(const Color& c) {
     const float a = std::isfinite(c.a) ? std::clamp(c.a, 0.0f, 1.0f) : 1.0f;
-    return glm::vec4(srgbToLinear(c), a);
+    return glm::vec4(fastSrgbToLinear(c.r), fastSrgbToLinear(c.g), fastSrgbToLinear(c.b), a);
 }
 
 // Distance from a point to a box (0 inside).
@@ -193,10 +200,10 @@ void FrameBuilder::gatherInstances(RenderSystem& system, FrameSubmission& out) {
                 d.material = resolve(m, r->propertyBlock());
                 out.draws.push_back(d);
             }
-        } else if (r->isActiveAndEnabled() && r->worldBounds()) {
+        } else if (const auto box = r->isActiveAndEnabled() ? r->worldBounds() : std::nullopt) {
             // Renderers of other kinds (particles, trails) still answer visibility;
             // only those seen get anything prepared for drawing.
-            const Bounds b = *r->worldBounds();
+            const Bounds& b = *box;
             const int layer = r->object().layer();
             for (const CameraView& v : views_)
                 if (sees(v, b, layer)) {

@@ -21,6 +21,20 @@ float shaped(float value, float exponent) { return (value >= 0 ? 1.0f : -1.0f) *
 CarBodySurface::CarBodySurface(const CarShape& shape) : shape_(shape) {
     front_ = shape.wheelbase * 0.5f + shape.frontOverhang;
     back_ = front_ - shape.length;
+    // Side view: the top line from nose to tail, and the underbody line.
+    top_ = {{back_, shape.tailHeight * 0.82f},
+            {back_ + 0.12f, shape.tailHeight},
+            {shape.deckStart, shape.tailHeight + 0.04f},
+            {shape.roofEnd, shape.roofHeight - 0.02f},
+            {(shape.roofEnd + shape.roofStart) * 0.5f, shape.roofHeight},
+            {shape.roofStart, shape.roofHeight - 0.03f},
+            {shape.windscreenBase, shape.bonnetHeight},
+            {front_ - 0.25f, shape.noseHeight + 0.04f},
+            {front_, shape.noseHeight * 0.8f}};
+    bottom_ = {{back_, shape.clearance + 0.28f},
+               {back_ + 0.35f, shape.clearance},
+               {front_ - 0.4f, shape.clearance},
+               {front_, shape.clearance + 0.3f}};
     frontCentre_ = endCentre(true);
     backCentre_ = endCentre(false);
 }
@@ -36,13 +50,7 @@ glm::vec3 CarBodySurface::sidePoint(float z, float u) const {
     const CarShape& s = shape_;
     const float frontAxle = s.wheelbase * 0.5f, rearAxle = -s.wheelbase * 0.5f;
     const float hw = s.width * 0.5f;
-    const std::vector<glm::vec2> top = {
-        {back_, s.tailHeight * 0.82f},     {back_ + 0.12f, s.tailHeight},     {s.deckStart, s.tailHeight + 0.04f},
-        {s.roofEnd, s.roofHeight - 0.02f}, {(s.roofEnd + s.roofStart) * 0.5f, s.roofHeight}, {s.roofStart, s.roofHeight - 0.03f},
-        {s.windscreenBase, s.bonnetHeight}, {front_ - 0.25f, s.noseHeight + 0.04f}, {front_, s.noseHeight * 0.8f}};
-    const std::vector<glm::vec2> bottom = {{back_, s.clearance + 0.28f}, {back_ + 0.35f, s.clearance},
-                                           {front_ - 0.4f, s.clearance}, {front_, s.clearance + 0.3f}};
-    const float yTop = profile(top, z), yBottom = profile(bottom, z);
+    const float yTop = profile(top_, z), yBottom = profile(bottom_, z);
     const float endFront = smoothstep(0.0f, 0.45f, front_ - z), endBack = smoothstep(0.0f, 0.35f, z - back_);
     const float halfWidth = hw * (0.72f + 0.28f * std::sqrt(endFront * endBack));
 

@@ -8,6 +8,8 @@
 // Every piece of a breakable car (shell, panels, glass, lamps) is sampled from
 // this one surface, which is what makes them fit flush.
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "vehicle/models/car_model.h"
@@ -38,6 +40,7 @@ private:
 
     CarShape shape_;
     float front_, back_;
+    std::vector<glm::vec2> top_, bottom_;  // side-view profiles: (z, height)
     glm::vec3 frontCentre_{0.0f}, backCentre_{0.0f};
 };
 

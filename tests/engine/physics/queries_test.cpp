@@ -174,6 +174,30 @@ TEST_F(QueriesTest, ConvexHullOfADenseMeshKeepsItsExtent) {
         ASSERT_TRUE(world().raycast(-dir * 5.0f, dir, hit));
         EXPECT_NEAR(hit.distance, 4.0f, 0.12f) << "direction " << dir.x << "," << dir.y << "," << dir.z;
     }
+
+    // A dent on the +X side: the rebuilt hull follows the vertices it was made
+    // from, so it gives way where the mesh did and keeps its shape elsewhere.
+    for (glm::vec3& v : sphere->vertices)
+        if (v.x > 0.5f) v.x = 0.5f + (v.x - 0.5f) * 0.2f;
+    collider->setSharedMesh(sphere);
+    RaycastHit hit;
+    ASSERT_TRUE(world().raycast({5.0f, 0.0f, 0.0f}, {-1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 5.0f - 0.6f, 0.12f);
+    ASSERT_TRUE(world().raycast({-5.0f, 0.0f, 0.0f}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, 0.12f);
+
+    // Another mesh is a new choice: a sphere of 2 m made of other points.
+    auto bigger = std::make_shared<Mesh>();
+    for (int i = 0; i < 3000; ++i) {
+        const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / 3000.0f;
+        const float r = std::sqrt(1.0f - y * y), phi = 2.39996323f * static_cast<float>(i);
+        bigger->vertices.emplace_back(2.0f * r * std::cos(phi), 2.0f * y, 2.0f * r * std::sin(phi));
+    }
+    collider->setSharedMesh(bigger);
+    for (const glm::vec3 dir : {glm::vec3(-1, 0, 0), glm::normalize(glm::vec3(-1, -1, 1))}) {
+        ASSERT_TRUE(world().raycast(-dir * 5.0f, dir, hit));
+        EXPECT_NEAR(hit.distance, 3.0f, 0.24f) << "direction " << dir.x << "," << dir.y << "," << dir.z;
+    }
 }
 
 TEST_F(QueriesTest, TerrainHeightFieldAnswersRaysAndKeepsItsData) {
