@@ -94,6 +94,11 @@ engine::Routine CameraController::StartUp() {
 
     ActivePresetIndex = engine::preferences().getInt(PresetPreferenceKey(PlayerIndex), 0);
     UpdateActiveCamera(true);
+
+    if (engine::AudioEventEmitter* wind = SpeedWindEmitter.get()) {
+        if (!wind->IsPlaying()) wind->Play();
+        SpeedID = wind->FindParameterId("Speed");
+    }
     _Started = true;
     _StartUpRoutine = 0;
 }
@@ -326,7 +331,8 @@ void CameraController::ApplyGForce() {
 void CameraController::UpdateEffects() {
     vehicle::VehicleController* vehicle = Vehicle();
     const float speed = vehicle ? vehicle->CurrentSpeed() : 0.0f;
-    _WindSpeed = speed;  // the wind parameter's value (SpeedID stays 0 until audio exists)
+    if (SpeedID != 0)
+        if (engine::AudioEventEmitter* wind = SpeedWindEmitter.get()) wind->SetParameter(SpeedID, speed);
 
     const CameraPreset* preset = ActivePreset();
     engine::Transform* shake = transformOf(CameraShakeTransform);
@@ -377,6 +383,7 @@ void CameraController::reflect(engine::Fields& f) {
     f("DistanceAfterMouseMove", DistanceAfterMouseMove);
     f("ObstacleMask", ObstacleMask);
     f("DistanceToObstacle", DistanceToObstacle);
+    f("SpeedWindEmitter", SpeedWindEmitter);
     f("CameraRectSize", CameraRectSize);
     f("CameraRectPosP1", CameraRectPosP1);
     f("CameraRectPosP2", CameraRectPosP2);

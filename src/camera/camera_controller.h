@@ -10,8 +10,8 @@
 // distance is the length of CameraViewTransform's local position and the obstacle
 // ray starts at the pivot.
 //
-// Wind: there is no audio layer yet. The value the wind "Speed" parameter would
-// get is computed every frame and exposed as WindSpeed(); SpeedID stays zero.
+// Wind: the rig's SpeedWindEmitter starts with the camera, and its "Speed"
+// follows the car's speed every frame; an event without "Speed" just plays.
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +20,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "camera/camera_preset.h"
+#include "engine/audio/audio_event_emitter.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/layer_mask.h"
@@ -46,6 +47,7 @@ public:
     float DistanceAfterMouseMove = 5.0f;  // m the car travels before automatic rotation resumes
     engine::LayerMask ObstacleMask;
     float DistanceToObstacle = 0.1f;              // m kept between the view and a wall
+    engine::Handle<engine::AudioEventEmitter> SpeedWindEmitter;  // wind whose "Speed" follows the car
     glm::vec2 CameraRectSize{1.0f, 0.5f};         // split-screen viewport size, normalised
     glm::vec2 CameraRectPosP1{0.0f, 0.5f};        // player 1: upper half (origin bottom left)
     glm::vec2 CameraRectPosP2{0.0f, 0.0f};        // player 2: lower half
@@ -70,7 +72,7 @@ public:
     float RayDistance = 0.0f;
     engine::RaycastHit RayHit;
     bool ManualRotation = false;
-    int SpeedID = 0;  // wind parameter id; 0: not found (always, until audio exists)
+    engine::AudioParameterId SpeedID = 0;  // the wind's "Speed"; 0: not found
 
     // "CameraIndex" followed by the player index: where each player's view choice is stored.
     static std::string PresetPreferenceKey(int playerIndex);
@@ -94,8 +96,6 @@ public:
     bool SoftMoveRunning() const { return SoftMoveCameraCoroutine != 0; }
     // Every start-up step done: the per-step and per-frame work runs from here.
     bool Started() const { return _Started; }
-    // What the wind "Speed" parameter would receive: the car's speed in m/s.
-    float WindSpeed() const { return _WindSpeed; }
 
     void reflect(engine::Fields& f) override;
     void onCreate() override;
@@ -114,7 +114,6 @@ private:
     bool _TargetPointValid = false;  // CurrentFrame alone cannot tell frame 0 from never
     int _ActivePreset = -1;  // index into CameraPresets, -1: none
     bool _Started = false;
-    float _WindSpeed = 0.0f;
     engine::RoutineId _StartUpRoutine = 0;
     engine::Subscription _TrailerSubscription;
     engine::Subscription _ResetSubscription;

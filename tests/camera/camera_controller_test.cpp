@@ -1,5 +1,5 @@
 // One player's camera rig: preset cycling and the stored choice, split screen,
-// pull-in in front of walls, speed shake and the lean with speed changes.
+// pull-in in front of walls, speed shake, the lean with speed changes and the wind.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "camera/camera_controller.h"
+#include "engine/audio/audio_banks.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -26,7 +28,11 @@ namespace {
 // Motion and size set by the test; the car itself never steps.
 class TestCar : public vehicle::CarController {
 public:
-    void onFixedStep() override {}
+    // Off: the test sets the motion. On: the car's own step runs (engine, boost).
+    bool simulate = false;
+    void onFixedStep() override {
+        if (simulate) vehicle::CarController::onFixedStep();
+    }
     void set(float speed, float size) {
         _CurrentSpeed = speed;
         _Size = size;
@@ -37,11 +43,13 @@ public:
 class StillDriver : public engine::Component, public vehicle::ICarControl {
     SANDBOX_COMPONENT(StillDriver)
 public:
-    float Acceleration() const override { return 0; }
+    float Acceleration() const override { return acceleration; }
     float BrakeReverse() const override { return 0; }
     float Horizontal() const override { return 0; }
     bool HandBrake() const override { return false; }
-    bool Boost() const override { return false; }
+    bool Boost() const override { return boost; }
+    float acceleration = 0;
+    bool boost = false;
 };
 
 // Stands in for the scene's game controller: only what a camera asks of it.
@@ -59,6 +67,7 @@ struct Rig {
     engine::Transform* view = nullptr;
     engine::Transform* shake = nullptr;
     engine::Camera* cam = nullptr;
+    engine::AudioEventEmitter* wind = nullptr;
 };
 
 class CameraRig : public ::testing::Test {
@@ -69,8 +78,12 @@ protected:
                       ("camera_rig_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(prefsFolder);
         engine::setPreferencesFolder(prefsFolder);
+        engine::audio::clearRequests();
     }
-    void TearDown() override { std::filesystem::remove_all(prefsFolder); }
+    void TearDown() override {
+        std::filesystem::remove_all(prefsFolder);
+        engine::audio::clearRequests();
+    }
 
     TestCar* car(const glm::vec3& at = {0, 0, 0}, float speed = 0.0f, float size = 4.5f) {
         engine::SceneObject* o = runtime.scene().createStaged("Car");
@@ -84,7 +97,8 @@ protected:
         return c;
     }
 
-    // Pivot -> yaw -> pitch -> view -> shake -> camera, with one marker pair per view under the pitch pivot.
+    // Pivot -> yaw -> pitch -> view -> shake -> camera (with the wind), with one marker pair per view
+    // under the pitch pivot.
     Rig rig(int presetCount = 3) {
         engine::SceneObject* root = runtime.scene().createStaged("CameraRig");
         engine::SceneObject* yaw = runtime.scene().createStaged("Yaw", root);
@@ -92,14 +106,18 @@ protected:
         engine::SceneObject* view = runtime.scene().createStaged("View", pitch);
         engine::SceneObject* shake = runtime.scene().createStaged("Shake", view);
         engine::SceneObject* camObject = runtime.scene().createStaged("Camera", shake);
+        engine::SceneObject* windObject = runtime.scene().createStaged("Wind", camObject);
         Rig r;
         r.cam = camObject->addComponent<engine::Camera>();
+        r.wind = windObject->addComponent<engine::AudioEventEmitter>();
+        r.wind->eventPath = "event:/Ambience/Wind";
         r.controller = root->addComponent<CameraController>();
         r.controller->HorizontalRotation = yaw;
         r.controller->VerticalRotation = pitch;
         r.controller->CameraViewTransform = view;
         r.controller->CameraShakeTransform = shake;
         r.controller->MainCamera = r.cam;
+        r.controller->SpeedWindEmitter = r.wind;
         r.controller->ObstacleMask = engine::LayerMask::of(0);
         for (int i = 0; i < presetCount; ++i) {
             CameraController::CameraPreset p;
@@ -347,7 +365,6 @@ TEST_F(CameraRig, PivotFollowsTheBoundsCentreAndResetsOnTheCar) {
     start(r, c);
     frames(1);
     EXPECT_TRUE(engine::vectorsEqual(r.controller->transform().position(), glm::vec3(3, 0.5f, 7)));
-    EXPECT_EQ(r.controller->WindSpeed(), 0.0f);
 }
 
 TEST_F(CameraRig, NoPresetsIsLoggedAndNothingBreaks) {
@@ -420,4 +437,91 @@ TEST_F(CameraRig, ManualHoldLastsUntilTheCarHasTravelledItsDistance) {
     }
 }
 
+// The latest "Speed" written to the wind, or -1 when none was.
+float lastWindSpeed() {
+    const auto& log = engine::audio::requests();
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+        if (it->kind == engine::audio::Request::Kind::Parameter && it->name == "event:/Ambience/Wind" &&
+            it->parameter == "Speed")
+            return it->value;
+    return -1.0f;
+}
+
+TEST_F(CameraRig, WindStartsWithTheCameraAndItsSpeedFollowsTheCar) {
+    Rig r = rig(1);
+    TestCar* c = car({0, 0, 0}, 12.5f);
+    ASSERT_TRUE(r.controller->Initialize(c));
+    EXPECT_FALSE(r.wind->IsPlaying());
+    EXPECT_EQ(r.controller->SpeedID, 0u);
+    frames(3);
+    ASSERT_TRUE(r.controller->Started());
+    EXPECT_TRUE(r.wind->IsPlaying());
+    ASSERT_NE(r.controller->SpeedID, 0u);
+    EXPECT_EQ(r.controller->SpeedID, r.wind->FindParameterId("Speed"));
+
+    for (float speed : {12.5f, 40.0f, 0.0f}) {
+        SCOPED_TRACE(speed);
+        c->set(speed, 4.5f);
+        frames(1);
+        EXPECT_EQ(lastWindSpeed(), speed);
+        EXPECT_EQ(r.wind->GetParameter(r.controller->SpeedID), speed);
+    }
+}
+
+TEST_F(CameraRig, PlayingWindIsLeftPlaying) {
+    Rig r = rig(1);
+    r.wind->Play();
+    const engine::AudioInstanceId playing = engine::audio::requests().back().instance;
+    start(r, car());
+    EXPECT_TRUE(r.wind->IsPlaying());
+    for (const auto& request : engine::audio::requests()) {
+        EXPECT_NE(request.kind, engine::audio::Request::Kind::Stop);
+        EXPECT_EQ(request.instance, playing);
+    }
+}
+
+TEST_F(CameraRig, WindWithoutSpeedPlaysAndIsNeverSteered) {
+    engine::AudioEventDescription still;
+    still.path = "event:/Test/StillAir";
+    still.loop = true;
+    engine::addAudioEvent(still);
+    Rig r = rig(1);
+    r.wind->eventPath = "event:/Test/StillAir";
+    start(r, car({0, 0, 0}, 30.0f));
+    frames(5);
+    EXPECT_TRUE(r.wind->IsPlaying());
+    EXPECT_EQ(r.controller->SpeedID, 0u);
+    for (const auto& request : engine::audio::requests()) EXPECT_NE(request.kind, engine::audio::Request::Kind::Parameter);
+    engine::clearAudioBanks();
+}
+
 }  // namespace
+
+TEST_F(CameraRig, BoostWidensTheViewWithTheThrottle) {
+    struct Case {
+        bool boost;
+        float throttle;
+        float expectedFov;  // between StandardFOV 60 and BoostFOV 80 by the throttle while boosting
+    };
+    for (const Case& c : {Case{false, 1.0f, 60.0f}, Case{true, 1.0f, 80.0f}, Case{true, 0.5f, 70.0f}}) {
+        Rig r = rig(1);
+        r.controller->CameraPresets[0].StandardFOV = 60.0f;
+        r.controller->CameraPresets[0].BoostFOV = 80.0f;
+        TestCar* testCar = car();
+        testCar->Engine.EnableBoost = true;  // with the default reserve of 2 s
+        testCar->simulate = true;
+        auto* pedals = testCar->object().getComponent<StillDriver>();
+        pedals->boost = c.boost;
+        pedals->acceleration = c.throttle;
+        start(r, testCar);
+        frames(75);  // 1.5 s: the view has settled and the reserve is not used up
+        EXPECT_EQ(testCar->InBoost(), c.boost);
+        EXPECT_NEAR(r.cam->fieldOfView, c.expectedFov, 0.1f) << "boost " << c.boost << " throttle " << c.throttle;
+        frames(100);  // the reserve runs out and the view narrows again
+        EXPECT_FALSE(testCar->InBoost());
+        EXPECT_NEAR(r.cam->fieldOfView, 60.0f, 0.1f);
+        runtime.scene().destroy(r.controller->object());
+        runtime.scene().destroy(testCar->object());
+        frames(1);
+    }
+}

@@ -1,4 +1,4 @@
-// The camera rig that ships in both player rig prefabs.
+// The camera rig that ships in both player rig prefabs, with its wind.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,9 @@ TEST_P(ShippedRig, HasChaseFarChaseAndBonnetWithEveryLinkSet) {
     EXPECT_TRUE(controller->CameraViewTransform);
     EXPECT_TRUE(controller->CameraShakeTransform);
     EXPECT_TRUE(controller->MainCamera);
+    ASSERT_TRUE(controller->SpeedWindEmitter);
+    EXPECT_FALSE(controller->SpeedWindEmitter->playOnStart) << "the camera starts the wind";
+    EXPECT_NE(controller->SpeedWindEmitter->FindParameterId("Speed"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefabs, ShippedRig, ::testing::Values("player_rig", "player_rig_mobile"),

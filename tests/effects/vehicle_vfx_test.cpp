@@ -7,8 +7,6 @@
 #include <memory>
 #include <array>
 
-#include "app/headless_runner.h"
-#include "app/player_car.h"
 #include "app/scripted_driver.h"
 #include "damage/damageable_object.h"
 #include "effects/car_vfx.h"
@@ -19,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/render_loop.h"
+#include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel.h"
 
@@ -27,25 +26,16 @@ using namespace effects;
 namespace {
 
 // A hatchback with its effects on the proving ground, seen by the scene's camera.
-class CarEffects : public ::testing::Test {
+class CarEffects : public testing_support::SceneTest {
 protected:
     void SetUp() override {
-        app::registerAllTypes();
-        engine::Time::reset();
-        log = std::make_unique<engine::LogCapture>();
-        runtime = std::make_unique<engine::Runtime>();
-        ASSERT_TRUE(runtime->loadSceneNow("proving_ground"));
+        ASSERT_NO_FATAL_FAILURE(loadScene("proving_ground"));
         engine::installNullRenderer(*runtime);
-        std::string error;
-        car = app::preparePlayerCar(runtime->scene(), "hatchback", error);
-        ASSERT_NE(car, nullptr) << error;
-        driver = car->object().addComponent<app::ScriptedDriver>();
+        car = playerCar("hatchback");
+        ASSERT_NE(car, nullptr);
         vfx = car->object().getComponentInChildren<CarVFX>();
         ASSERT_NE(vfx, nullptr) << "the car prefab carries its effects";
         run(1.0f);
-    }
-    void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) runtime->frame(0.02f);
     }
     vehicle::Wheel& rearLeft() { return *car->Wheels[2]; }
     // Marks fading or free (under the effects root) and drawing (under their wheels).
@@ -67,10 +57,7 @@ protected:
         for (int i = 0; i < 100 && drawingMarks() == 0; ++i) run(0.02f);
     }
 
-    std::unique_ptr<engine::LogCapture> log;
-    std::unique_ptr<engine::Runtime> runtime;
     vehicle::CarController* car = nullptr;
-    app::ScriptedDriver* driver = nullptr;
     CarVFX* vfx = nullptr;
 };
 
@@ -153,7 +140,9 @@ TEST_F(CarEffects, AWheelInTheAirDrawsNoMark) {
     for (int i = 0; i < 20; ++i) {
         run(0.02f);
         for (const auto& w : car->Wheels) {
-            if (!w->IsGrounded()) EXPECT_FALSE(vfx->ActiveTrails().at(w.get())) << w->object().name() << " in the air";
+            if (!w->IsGrounded()) {
+                EXPECT_FALSE(vfx->ActiveTrails().at(w.get())) << w->object().name() << " in the air";
+            }
         }
     }
 }

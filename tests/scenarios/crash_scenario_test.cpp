@@ -6,23 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/damage_telemetry.h"
-#include "app/headless_runner.h"
-#include "app/player_car.h"
 #include "app/scripted_driver.h"
 #include "damage/breakable/car_lighting.h"
 #include "damage/breakable/detachable_object.h"
 #include "damage/breakable/light_object.h"
 #include "damage/breakable/vehicle_damage_controller.h"
-#include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel.h"
 
@@ -36,27 +31,19 @@ struct Car {
     app::ScriptedDriver* driver = nullptr;
 };
 
-class Crash : public ::testing::Test {
+class Crash : public testing_support::SceneTest {
 protected:
-    void SetUp() override {
-        app::registerAllTypes();
-        engine::Time::reset();
-        log = std::make_unique<engine::LogCapture>();
-        runtime = std::make_unique<engine::Runtime>();
-        ASSERT_TRUE(runtime->loadSceneNow("proving_ground"));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(loadScene("proving_ground")); }
 
     // The player's car of that name, settled on its wheels at `at` facing +Z or
     // turned by `yawDegrees`.
     Car spawn(const std::string& name, const glm::vec3& at, float yawDegrees = 0.0f) {
-        std::string error;
         Car car;
-        car.controller = app::preparePlayerCar(runtime->scene(), name, error);
-        EXPECT_NE(car.controller, nullptr) << error;
+        car.controller = playerCar(name);
         if (!car.controller) return car;
         car.controller->transform().setPosition(at);
         car.controller->transform().setRotation(glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
-        car.driver = car.controller->object().addComponent<app::ScriptedDriver>();
+        car.driver = driver;
         car.damage = car.controller->object().getComponent<damage::VehicleDamageController>();
         run(1.0f);
         EXPECT_NE(car.damage, nullptr);
@@ -76,10 +63,6 @@ protected:
     static void launch(const Car& car, float speed) {
         car.controller->RB()->setVelocity(car.controller->transform().forward() * speed);
     }
-    void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) runtime->frame(0.02f);
-    }
-
     // The body shell's vertices now (mesh space).
     static std::vector<glm::vec3> bodyVertices(const Car& car) {
         for (const auto& entry : car.damage->DamageableMeshes)
@@ -113,9 +96,6 @@ protected:
             if (w && w->object().name() == name) return w.get();
         return nullptr;
     }
-
-    std::unique_ptr<engine::LogCapture> log;
-    std::unique_ptr<engine::Runtime> runtime;
 };
 
 TEST_F(Crash, WallAt15MetresPerSecondCrumplesTheFrontOnly) {
@@ -163,11 +143,16 @@ TEST_F(Crash, WallAt3MetresPerSecondLeavesNoMark) {
     run(2.0f);
 
     EXPECT_LT(largestMove(before, bodyVertices(car), true), 0.01f);
-    for (const auto& record : car.damage->DamageableObjects)
-        if (record.DamageableObject)
+    for (const auto& record : car.damage->DamageableObjects) {
+        if (record.DamageableObject) {
             EXPECT_EQ(record.DamageableObject->HealthPercent(), 1.0f) << record.DamageableObject->object().name();
-    for (const auto& part : car.damage->DetachableObjects)
-        if (part) EXPECT_FALSE(part->IsLoose()) << part->object().name();
+        }
+    }
+    for (const auto& part : car.damage->DetachableObjects) {
+        if (part) {
+            EXPECT_FALSE(part->IsLoose()) << part->object().name();
+        }
+    }
 }
 
 TEST_F(Crash, SideHitTouchesTheWheelsOfThatSideOnly) {

@@ -6,16 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "app/headless_runner.h"
 #include "app/scripted_driver.h"
 #include "damage/breakable/detachable_object.h"
 #include "damage/breakable/light_object.h"
-#include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "engine/core/time.h"
 #include "engine/render/mesh_filter.h"
+#include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/models/car_parts.h"
 #include "vehicle/wheel.h"
@@ -24,15 +20,11 @@ using namespace vehicle;
 
 namespace {
 
-class CrashTestScene : public ::testing::Test {
+class CrashTestScene : public testing_support::SceneTest {
 protected:
     void SetUp() override {
-        app::registerAllTypes();
-        engine::Time::reset();
-        log = std::make_unique<engine::LogCapture>();
-        runtime = std::make_unique<engine::Runtime>();
-        ASSERT_TRUE(runtime->loadSceneNow("crash_test"));
-        runtime->frame(0.02f);  // the game controller spawns the player's car
+        ASSERT_NO_FATAL_FAILURE(loadScene("crash_test"));
+        run(0.02f);  // the game controller spawns the player's car
         auto cars = runtime->scene().findComponents<CarController>();
         ASSERT_EQ(cars.size(), 1u);
         car = cars.front();
@@ -51,19 +43,16 @@ protected:
             const glm::vec3 p = car->transform().position(), f = car->transform().forward();
             driver->values.acceleration = std::clamp((speed + 0.2f - v) * 0.8f, 0.0f, 1.0f);
             driver->values.horizontal = std::clamp(-p.x * 0.5f - f.x * 2.0f, -1.0f, 1.0f);
-            runtime->frame(0.02f);
+            run(0.02f);
             if (before > 5 && before - car->CurrentSpeed() > 3) break;  // the wall
             before = car->CurrentSpeed();
         }
         driver->values = {};
-        for (int step = 0; step < 100; ++step) runtime->frame(0.02f);
+        run(2.0f);
         return before;
     }
 
-    std::unique_ptr<engine::LogCapture> log;
-    std::unique_ptr<engine::Runtime> runtime;
     CarController* car = nullptr;
-    app::ScriptedDriver* driver = nullptr;
 };
 
 TEST_F(CrashTestScene, WallHitAt15MetresPerSecondCrumplesTheFrontAndHangsADoor) {

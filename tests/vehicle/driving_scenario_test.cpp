@@ -9,13 +9,12 @@
 #include <fstream>
 #include <memory>
 
-#include "app/headless_runner.h"
-#include "app/player_car.h"
 #include "app/scripted_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/math.h"
+#include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel.h"
 
@@ -25,27 +24,15 @@ namespace {
 
 constexpr float k100 = 100.0f / 3.6f;
 
-class ProvingGround : public ::testing::Test {
+class ProvingGround : public testing_support::SceneTest {
 protected:
-    void SetUp() override {
-        app::registerAllTypes();
-        engine::Time::reset();
-        log = std::make_unique<engine::LogCapture>();
-        runtime = std::make_unique<engine::Runtime>();
-        ASSERT_TRUE(runtime->loadSceneNow("proving_ground"));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(loadScene("proving_ground")); }
     CarController* spawn(const std::string& name, const glm::vec3* at = nullptr) {
-        std::string error;
-        CarController* car = app::preparePlayerCar(runtime->scene(), name, error);
-        EXPECT_NE(car, nullptr) << error;
+        CarController* car = playerCar(name);
         if (!car) return nullptr;
         if (at) car->transform().setPosition(*at);
-        driver = car->object().addComponent<app::ScriptedDriver>();
         run(1.0f);  // settle
         return car;
-    }
-    void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) runtime->frame(0.02f);
     }
     // Full throttle until the speed is reached (or the time runs out); returns the time taken.
     float accelerateTo(CarController& car, float speed, float limit) {
@@ -63,9 +50,6 @@ protected:
         return std::atan2(f.x, f.z) * 57.29578f;
     }
 
-    std::unique_ptr<engine::LogCapture> log;
-    std::unique_ptr<engine::Runtime> runtime;
-    app::ScriptedDriver* driver = nullptr;
 };
 
 TEST_F(ProvingGround, AutomaticHatchbackAcceleratesThroughThreeGears) {

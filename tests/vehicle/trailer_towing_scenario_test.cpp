@@ -9,16 +9,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/headless_runner.h"
-#include "app/player_car.h"
 #include "app/scripted_driver.h"
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/core/runtime.h"
-#include "engine/core/time.h"
 #include "engine/math/math.h"
 #include "engine/physics/collider.h"
 #include "damage/breakable/car_lighting.h"
+#include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/trailer/trailer_controller.h"
 #include "vehicle/wheel.h"
@@ -32,19 +28,13 @@ float yawOf(const engine::Transform& t) {
     return std::atan2(f.x, f.z) * 57.29578f;
 }
 
-class Towing : public ::testing::TestWithParam<const char*> {
+class Towing : public testing_support::SceneTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        app::registerAllTypes();
-        engine::Time::reset();
-        log = std::make_unique<engine::LogCapture>();
-        runtime = std::make_unique<engine::Runtime>();
-        ASSERT_TRUE(runtime->loadSceneNow("proving_ground"));
-        std::string error;
-        car = app::preparePlayerCar(runtime->scene(), GetParam(), error);
-        ASSERT_NE(car, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(loadScene("proving_ground"));
+        car = playerCar(GetParam());
+        ASSERT_NE(car, nullptr);
         car->transform().setPosition({6, 0.05f, 20});
-        driver = car->object().addComponent<app::ScriptedDriver>();
         // The trailer stands straight behind, its coupler `gap` metres short of the car's hitch.
         const engine::SceneObject* prefab = engine::resources().prefab("trailer");
         ASSERT_NE(prefab, nullptr);
@@ -95,11 +85,8 @@ protected:
     }
 
     float gap = 0.5f;
-    std::unique_ptr<engine::LogCapture> log;
-    std::unique_ptr<engine::Runtime> runtime;
     CarController* car = nullptr;
     TrailerController* trailer = nullptr;
-    app::ScriptedDriver* driver = nullptr;
     engine::Subscription connects;
     int connectEvents = 0;
     float maxRelativeYaw = 0;

@@ -1,21 +1,27 @@
 #pragma once
-// The engine's front door for sounds that play once: audio events by path
-// ("Impacts/Glass") and plain clips. Every request is written to a
-// process-wide request log (what headless runs and tests read), then handed
-// to the installed output. Until a device output exists none is installed, so
-// requests are only recorded; installing one later (SDL, a WAV writer) changes
-// no caller.
+// The engine's front door for sounds: audio events by path that play once
+// ("Impacts/Glass"), plain clips, and event instances that an emitter starts,
+// steers through parameters and stops (AudioEventEmitter). Every request is
+// written to a process-wide request log (what headless runs and tests read),
+// then handed to the installed output. Until a device output exists none is
+// installed, so requests are only recorded; installing one later (SDL, a WAV
+// writer) changes no caller.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_event.h"
 
 namespace engine {
+
+using AudioInstanceId = std::uint64_t;  // one started event; 0: none
 
 // Where sounds go once requested. Called on the main thread only.
 class AudioOutput {
@@ -24,23 +30,48 @@ public:
     virtual void playEvent(const std::string& eventPath, const glm::vec3& worldPosition) = 0;
     // volume 0..1
     virtual void playClip(const AudioClip& clip, const glm::vec3& worldPosition, float volume) = 0;
+
+    // Event instances. Outputs that play only one-shots may leave these out.
+    // `values` are the event's parameter values in declaration order.
+    virtual void startEvent(AudioInstanceId, const AudioEventDescription&, const glm::vec3& /*worldPosition*/,
+                            std::span<const float> /*values*/) {}
+    virtual void stopEvent(AudioInstanceId) {}
+    virtual void setEventParameter(AudioInstanceId, AudioParameterId, float /*value*/) {}
 };
 
 namespace audio {
 
 // One recorded request.
 struct Request {
-    enum class Kind { Event, Clip };
+    enum class Kind {
+        Event,      // a one-shot event
+        Clip,       // a one-shot clip
+        Start,      // an event instance started
+        Stop,       // an event instance stopped
+        Parameter,  // a parameter of an event instance written
+    };
     Kind kind = Kind::Event;
     std::string name;  // event path, or clip name
     glm::vec3 position{0.0f};
-    float volume = 1.0f;
+    float volume = 1.0f;           // 0..1; for Start the event's volume at its parameter values
+    AudioInstanceId instance = 0;  // Start, Stop, Parameter
+    std::string parameter;         // Parameter: its name
+    float value = 0.0f;            // Parameter: the value taken (clamped to the parameter's range)
 };
 
 // Plays an audio event once at a world position. An empty path plays nothing.
 void PlayOneShot(const std::string& eventPath, const glm::vec3& worldPosition);
 // Plays a clip once at a world position.
 void PlayClip(const AudioClip& clip, const glm::vec3& worldPosition, float volume = 1.0f);
+
+// Event instances, for emitters. The instance id is new for every start.
+AudioInstanceId startEvent(const AudioEventDescription& event, const glm::vec3& worldPosition,
+                           std::span<const float> values);
+void stopEvent(AudioInstanceId instance, const AudioEventDescription& event, const glm::vec3& worldPosition);
+// `value` as the emitter now holds it; instance 0: written while not playing
+// (recorded, and handed to the output with the next start).
+void setEventParameter(AudioInstanceId instance, const AudioEventDescription& event,
+                       const AudioParameterDescription& parameter, float value, const glm::vec3& worldPosition);
 
 // Replaces the output (nullptr: record only). Returns the one it replaced.
 std::unique_ptr<AudioOutput> setOutput(std::unique_ptr<AudioOutput> output);

@@ -79,8 +79,11 @@ TEST_F(Crash, AHardHitDentsTheNoseAndTheColliderFollows) {
     EXPECT_GT(deepestDent(), 0.5f * 0.09f);
     EXPECT_LT(deepestDent(), 1.5f * 0.09f + 1e-4f);
     const auto& now = controller->DamageableMeshes[0].Mesh->vertices;
-    for (std::size_t i = 0; i < now.size(); ++i)
-        if (original[i].z < 0.1f) EXPECT_EQ(now[i], original[i]) << "the tail is out of reach";
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (original[i].z < 0.1f) {
+            EXPECT_EQ(now[i], original[i]) << "the tail is out of reach";
+        }
+    }
     const float noseAfter = noseOfCollider();
     EXPECT_LT(noseAfter, noseBefore - 0.01f) << "the hull was rebuilt from the dented vertices";
 }
