@@ -43,7 +43,8 @@ ResolvedMaterial resolve(const Material* m, const MaterialPropertyBlock& block) 
     }
     ResolvedMaterial r;
     r.baseColor = glm::vec4(srgbToLinear(color), std::isfinite(color.a) ? std::clamp(color.a, 0.0f, 1.0f) : 1.0f);
-    const glm::vec3 e(emission.r, emission.g, emission.b);
+    const Color& tint = m->emissionTint;
+    const glm::vec3 e(emission.r * tint.r, emission.g * tint.g, emission.b * tint.b);
     r.emission = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z) ? glm::max(e, glm::vec3(0.0f)) : glm::vec3(0.0f);
     r.smoothness = std::isfinite(smoothness) ? std::clamp(smoothness, 0.0f, 1.0f) : 0.3f;
     r.texture = texture && texture->valid() ? texture : nullptr;

@@ -68,6 +68,7 @@ void Material::reflect(Fields& f) {
     f("color", color);
     f("texture", texture);
     f("emission", emissionColor);
+    f("emissionTint", emissionTint);
     f("smoothness", smoothness);
 }
 

@@ -3,7 +3,9 @@
 //
 // Colours: `color` is sRGB-encoded as picked in a colour chooser (converted to
 // linear for lighting); `emissionColor` is linear and may exceed 1 (white x 2 is a
-// lit lamp). Alpha below 1 draws the surface blended (glass).
+// lit lamp). `emissionTint` (linear) filters whatever emission reaches the
+// surface, as a coloured lens does: a lamp switched by a white emission glows in
+// its own colour. Alpha below 1 draws the surface blended (glass).
 //
 // The lit shader's properties can also be addressed by identifier, for assets
 // that name them: "Color", "Texture", "Smoothness", and the emission colour
@@ -36,6 +38,7 @@ public:
     Color color = Color::white();          // base colour, sRGB-encoded
     TexturePtr texture;                    // optional; multiplies the colour
     Color emissionColor = Color::black();  // linear, may exceed 1
+    Color emissionTint = Color::white();   // linear filter on the emission (material or property block)
     float smoothness = 0.3f;               // 0 matte .. 1 mirror-like highlights
 
     // Properties by identifier: the four of the lit shader map onto the fields

@@ -182,6 +182,20 @@ TEST_F(RenderFrame, NoShadowsOnTheLowestLevelOrWithoutASun) {
     EXPECT_EQ(frame.cameras.at(0).shadow.mapSize, quality::settings().shadowMapSize);
 }
 
+TEST_F(RenderFrame, EmissionFromTheBlockIsFilteredByTheMaterialsTint) {
+    camera({0, 2, -10});
+    MeshRenderer* lamp = box({0, 0, 0});
+    auto lens = material(1.0f);
+    lens->emissionTint = Color(1.0f, 0.1f, 0.0f, 1.0f);  // a red lens
+    lamp->setSharedMaterial(lens);
+    MaterialPropertyBlock block;
+    block.setColor(shader_property::emission(), Color(2.0f, 2.0f, 2.0f, 1.0f));  // switched on in white
+    lamp->setPropertyBlock(block);
+    build();
+    ASSERT_EQ(frame.draws.size(), 1u);
+    EXPECT_EQ(frame.draws[0].material.emission, glm::vec3(2.0f, 0.2f, 0.0f));
+}
+
 TEST_F(RenderFrame, UnusableValuesAreSanitised) {
     Camera* cam = camera({0, 0, -5});
     cam->fieldOfView = std::nanf("");
