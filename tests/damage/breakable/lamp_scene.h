@@ -27,7 +27,7 @@ inline engine::MaterialPtr namedMaterial(const std::string& name) {
     return m;
 }
 
-struct LampSpec {
+struct LampSetup {
     damage::CarLightType type = damage::CarLightType::Main;
     bool soft = false;
     bool renderer = true;
@@ -50,23 +50,23 @@ protected:
     }
 
     // A staged lamp below `parent`; bring the root to life afterwards.
-    damage::LightObject* addLamp(engine::SceneObject* parent, const std::string& name, const LampSpec& spec = {}) {
+    damage::LightObject* addLamp(engine::SceneObject* parent, const std::string& name, const LampSetup& setup = {}) {
         engine::SceneObject* o = scene().createStaged(name, parent);
-        if (spec.renderer) o->addComponent<engine::MeshRenderer>()->setSharedMaterials({body, glass});
-        if (spec.animator) {
+        if (setup.renderer) o->addComponent<engine::MeshRenderer>()->setSharedMaterials({body, glass});
+        if (setup.animator) {
             auto* animator = o->addComponent<engine::AnimationController>();
             engine::Json j = {{"parameters", {{{"name", "LightIsOn"}}, {{"name", "IsBroken"}}}}};
             engine::ReadContext ctx("test");
             engine::readFields(engine::reflector(*animator), j, ctx);
         }
         auto* lamp = o->addComponent<damage::LightObject>();
-        lamp->CarLightType = spec.type;
+        lamp->CarLightType = setup.type;
         lamp->GlassMaterialIndex = 1;
         lamp->OnLightMaterial = lit;
         lamp->BrokenGlassMaterial = broken;
-        lamp->IsSoftSwitch = spec.soft;
-        lamp->EnableOnStart = spec.enableOnStart;
-        if (spec.light) {
+        lamp->IsSoftSwitch = setup.soft;
+        lamp->EnableOnStart = setup.enableOnStart;
+        if (setup.light) {
             engine::SceneObject* beam = scene().createStaged(name + "Beam", o);
             auto* light = beam->addComponent<engine::Light>();
             light->type = engine::LightType::Spot;

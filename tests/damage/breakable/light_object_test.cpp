@@ -7,7 +7,7 @@
 
 using namespace damage;
 using breakable_testing::LampScene;
-using breakable_testing::LampSpec;
+using breakable_testing::LampSetup;
 using engine::Color;
 
 namespace {
@@ -15,10 +15,10 @@ namespace {
 class Lamp : public LampScene {
 protected:
     // One lamp on a vehicle root that has a lighting component (which prepares soft lamps).
-    LightObject* lampOnCar(const LampSpec& spec) {
+    LightObject* lampOnCar(const LampSetup& setup) {
         engine::SceneObject* car = scene().createStaged("Car");
         car->addComponent<CarLighting>();
-        LightObject* lamp = addLamp(car, "Lamp", spec);
+        LightObject* lamp = addLamp(car, "Lamp", setup);
         scene().bringToLife({car});
         frames(1);
         return lamp;
