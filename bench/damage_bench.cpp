@@ -15,6 +15,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "foundation/game_controller_base.h"
 
@@ -25,32 +26,7 @@ class BenchDrivingScene : public foundation::GameControllerBase {
 };
 
 // A 2 x 1.4 x 4.4 m box whose faces are grids: 6 (d + 1)^2 vertices.
-engine::MeshPtr bodyMesh(int divisions) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    const glm::vec3 size(2.0f, 1.4f, 4.4f), h = size * 0.5f;
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side = -1; side <= 1; side += 2) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const auto first = static_cast<std::uint32_t>(mesh->vertices.size());
-            for (int j = 0; j <= divisions; ++j)
-                for (int i = 0; i <= divisions; ++i) {
-                    glm::vec3 p(0.0f);
-                    p[axis] = static_cast<float>(side) * h[axis];
-                    p[u] = -h[u] + size[u] * static_cast<float>(i) / static_cast<float>(divisions);
-                    p[v] = -h[v] + size[v] * static_cast<float>(j) / static_cast<float>(divisions);
-                    mesh->vertices.push_back(p);
-                }
-            const auto row = static_cast<std::uint32_t>(divisions + 1);
-            for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(divisions); ++j)
-                for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(divisions); ++i) {
-                    const std::uint32_t a = first + j * row + i;
-                    mesh->triangles.insert(mesh->triangles.end(), {a, a + 1, a + row, a + 1, a + row + 1, a + row});
-                }
-        }
-    mesh->recalculateNormals();
-    mesh->recalculateBounds();
-    return mesh;
-}
+engine::MeshPtr bodyMesh(int divisions) { return engine::makeBoxMesh({2.0f, 1.4f, 4.4f}, divisions); }
 
 // Divisions for about 5,000 and 20,000 vertices.
 int divisionsFor(long vertices) { return vertices <= 5000 ? 28 : 57; }
@@ -95,20 +71,25 @@ void BM_SetDamage(benchmark::State& state) {
 }
 BENCHMARK(BM_SetDamage)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// Write-back of the vertices, normals and bounds, then the hull rebuild that the
-// reassigned collider triggers before the next physics step.
-void BM_FinalizeDamageWithColliderRebuild(benchmark::State& state) {
-    engine::LogCapture quiet;
-    Car car(divisionsFor(state.range(0)));
+// FinalizeDamage of one dent, once per iteration; with `syncPhysics` also the
+// hull rebuild that the reassigned collider triggers before the next physics step.
+void measureFinalize(benchmark::State& state, Car& car, bool syncPhysics) {
     engine::PhysicsWorld& world = car.scene.system<engine::PhysicsWorld>();
     car.controller->SetDamage(kHit);
     for (auto _ : state) {
         car.controller->DamageableMeshes[0].Damaged = true;
         car.controller->FinalizeDamage();
-        world.syncNow();
+        if (syncPhysics) world.syncNow();
         benchmark::ClobberMemory();
     }
     state.counters["vertices"] = static_cast<double>(car.vertices());
+}
+
+// Write-back of the vertices, normals and bounds, then the hull rebuild.
+void BM_FinalizeDamageWithColliderRebuild(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Car car(divisionsFor(state.range(0)));
+    measureFinalize(state, car, true);
 }
 BENCHMARK(BM_FinalizeDamageWithColliderRebuild)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
@@ -117,29 +98,17 @@ void BM_FinalizeDamageWithoutNormals(benchmark::State& state) {
     engine::LogCapture quiet;
     Car car(divisionsFor(state.range(0)));
     car.controller->CalculateNormals = false;
-    engine::PhysicsWorld& world = car.scene.system<engine::PhysicsWorld>();
-    car.controller->SetDamage(kHit);
-    for (auto _ : state) {
-        car.controller->DamageableMeshes[0].Damaged = true;
-        car.controller->FinalizeDamage();
-        world.syncNow();
-        benchmark::ClobberMemory();
-    }
+    measureFinalize(state, car, true);
 }
 BENCHMARK(BM_FinalizeDamageWithoutNormals)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // Only the mesh write-back (vertices, normals, bounds), no collider: the rest of
-// the figure above is the hull rebuild.
+// the first figure is the hull rebuild.
 void BM_FinalizeDamageMeshOnly(benchmark::State& state) {
     engine::LogCapture quiet;
     Car car(divisionsFor(state.range(0)));
     car.controller->DamageableMeshes[0].MeshCollider.reset();
-    car.controller->SetDamage(kHit);
-    for (auto _ : state) {
-        car.controller->DamageableMeshes[0].Damaged = true;
-        car.controller->FinalizeDamage();
-        benchmark::ClobberMemory();
-    }
+    measureFinalize(state, car, false);
 }
 BENCHMARK(BM_FinalizeDamageMeshOnly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

@@ -59,8 +59,8 @@ struct Field {
     Scene scene;
 };
 
-void BM_BuildSubmission(benchmark::State& state) {
-    Field field(static_cast<int>(state.range(0)));
+// Builds and hands over the frame of `field` once per iteration; returns the last one.
+FrameSubmission measureSubmission(benchmark::State& state, Field& field) {
     RenderSystem& system = field.scene.system<RenderSystem>();
     FrameBuilder builder;
     FrameSubmission frame;
@@ -70,6 +70,12 @@ void BM_BuildSubmission(benchmark::State& state) {
         backend.render(frame);
         benchmark::DoNotOptimize(frame.draws.data());
     }
+    return frame;
+}
+
+void BM_BuildSubmission(benchmark::State& state) {
+    Field field(static_cast<int>(state.range(0)));
+    const FrameSubmission frame = measureSubmission(state, field);
     state.counters["drawsInView"] = static_cast<double>(frame.cameras.empty() ? 0 : frame.cameras[0].opaque.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -102,15 +108,7 @@ void BM_BuildSubmissionWithEffects(benchmark::State& state) {
             trail->advance(0.01f);
         }
     }
-    RenderSystem& system = field.scene.system<RenderSystem>();
-    FrameBuilder builder;
-    FrameSubmission frame;
-    NullRenderBackend backend;
-    for (auto _ : state) {
-        builder.build(system, screen::sizeF(), frame);
-        backend.render(frame);
-        benchmark::DoNotOptimize(frame.draws.data());
-    }
+    const FrameSubmission frame = measureSubmission(state, field);
     state.counters["sprites"] = static_cast<double>(frame.cameras.empty() ? 0 : frame.cameras[0].sprites.size());
     state.counters["ribbonVertices"] = static_cast<double>(frame.ribbonVertices.size());
 }

@@ -99,26 +99,33 @@ MeshPtr generateMesh(const std::string& name, const Json& params, ReadContext& c
     return m;
 }
 
-MeshPtr makeBoxMesh(const glm::vec3& size) {
+MeshPtr makeBoxMesh(const glm::vec3& size, int divisions) {
     auto m = std::make_shared<Mesh>();
     m->name = "box";
     const glm::vec3 h = size * 0.5f;
-    // Four vertices per face so each face keeps its own flat normal.
+    const int n = std::max(1, std::min(divisions, 256));
+    // Each face is its own grid of n x n quads, so it keeps its own flat normal.
     const glm::vec3 axes[6][3] = {
         {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
         {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
+    const auto row = static_cast<std::uint32_t>(n + 1);
     for (const auto& face : axes) {
-        const glm::vec3 n = face[0], u = face[1], w = face[2];
+        const glm::vec3 normal = face[0], u = face[1], w = face[2];
         const auto base = static_cast<std::uint32_t>(m->vertices.size());
-        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& c : corners) {
-            m->vertices.push_back((n + u * c.x + w * c.y) * h);
-            m->normals.push_back(n);
-            m->uv.push_back({(c.x + 1) * 0.5f, (c.y + 1) * 0.5f});
-        }
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                const glm::vec2 uv(static_cast<float>(i) / static_cast<float>(n), static_cast<float>(j) / static_cast<float>(n));
+                m->vertices.push_back((normal + u * (uv.x * 2 - 1) + w * (uv.y * 2 - 1)) * h);
+                m->normals.push_back(normal);
+                m->uv.push_back(uv);
+            }
         // Clockwise seen from outside in our left-handed frame.
-        m->triangles.insert(m->triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(n); ++j)
+            for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i) {
+                const std::uint32_t a = base + j * row + i, b = a + 1, c = a + row, d = c + 1;
+                m->triangles.insert(m->triangles.end(), {a, d, b, a, c, d});
+            }
     }
     m->recalculateBounds();
     return m;

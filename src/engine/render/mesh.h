@@ -68,7 +68,9 @@ void registerMeshGenerator(const std::string& name, MeshGenerator generator);
 MeshPtr generateMesh(const std::string& name, const Json& params, ReadContext& ctx);
 
 // Built-in shapes.
-MeshPtr makeBoxMesh(const glm::vec3& size);
+// A box centred on the origin; `divisions` splits each face into a grid of
+// divisions x divisions quads, 6 (divisions + 1)^2 vertices (for meshes that bend).
+MeshPtr makeBoxMesh(const glm::vec3& size, int divisions = 1);
 MeshPtr makePlaneMesh(const glm::vec2& size, int subdivisions);
 
 // Mesh fields read {"generator": name, ...params}, a model file

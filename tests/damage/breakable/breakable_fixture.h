@@ -45,37 +45,6 @@ inline engine::MeshPtr gridMesh(float x0, float x1, float y0, float y1, float z,
     return mesh;
 }
 
-// A box of `size` centred on the origin whose six faces are grids of
-// `divisions` x `divisions` quads: 6 (divisions + 1)^2 vertices.
-inline engine::MeshPtr gridBoxMesh(const glm::vec3& size, int divisions) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    const glm::vec3 h = size * 0.5f;
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = -1; side <= 1; side += 2) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const auto first = static_cast<std::uint32_t>(mesh->vertices.size());
-            for (int j = 0; j <= divisions; ++j)
-                for (int i = 0; i <= divisions; ++i) {
-                    glm::vec3 p(0.0f);
-                    p[axis] = static_cast<float>(side) * h[axis];
-                    p[u] = -h[u] + size[u] * static_cast<float>(i) / static_cast<float>(divisions);
-                    p[v] = -h[v] + size[v] * static_cast<float>(j) / static_cast<float>(divisions);
-                    mesh->vertices.push_back(p);
-                }
-            const auto row = static_cast<std::uint32_t>(divisions + 1);
-            for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(divisions); ++j)
-                for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(divisions); ++i) {
-                    const std::uint32_t a = first + j * row + i, b = a + 1, c = a + row, d = c + 1;
-                    if (side > 0) mesh->triangles.insert(mesh->triangles.end(), {a, b, c, b, d, c});
-                    else mesh->triangles.insert(mesh->triangles.end(), {a, c, b, b, c, d});
-                }
-        }
-    }
-    mesh->recalculateNormals();
-    mesh->recalculateBounds();
-    return mesh;
-}
-
 // A collision report as the engine would deliver it to the vehicle.
 inline engine::Collision report(const glm::vec3& relativeVelocity, std::vector<engine::ContactPoint> contacts,
                                 const glm::vec3& impulse = glm::vec3(0.0f), engine::RigidBody* other = nullptr) {

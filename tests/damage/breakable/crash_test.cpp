@@ -7,9 +7,9 @@
 
 #include "breakable_fixture.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/render/mesh.h"
 
 using namespace damage;
-using breakable_testing::gridBoxMesh;
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         const float x = 40.0f * static_cast<float>(builds++);  // cases of one test side by side
         car = stagedCar("Car", 1200);
         car->transform().setPosition({x, 0, 0});
-        body = meshChild(car, "Body", gridBoxMesh({2, 1, 4}, 16));
+        body = meshChild(car, "Body", engine::makeBoxMesh({2, 1, 4}, 16));
         auto* hull = body->addComponent<engine::MeshCollider>();
         hull->setConvex(true);
         controller = car->getComponent<VehicleDamageController>();
