@@ -1,6 +1,7 @@
 #include "app/telemetry.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "damage/breakable/vehicle_damage_controller.h"
@@ -25,12 +26,17 @@ nlohmann::json carTelemetry(vehicle::CarController& car) {
                           {"forwardSlip", w->CurrentForwardSlip()},
                           {"sidewaysSlip", w->CurrentSidewaysSlip()},
                           {"temperature", w->WheelTemperature()},
+                          {"load", w->IsGrounded() ? w->GetHit().force : 0.0f},
                           {"ground", g ? (g->Caption.empty() ? g->name() : g->Caption) : ""}});
     }
     const glm::vec3 v = car.RB() ? car.RB()->velocity() : glm::vec3(0.0f);
+    const glm::quat q = car.transform().rotation();
+    const glm::vec3 f = car.transform().forward();
     return {{"t", engine::Time::time()},
             {"car", car.object().name()},
             {"pos", vec(car.transform().position())},
+            {"rot", nlohmann::json::array({q.x, q.y, q.z, q.w})},
+            {"yaw", std::atan2(f.x, f.z) * 57.2957795f},
             {"vel", vec(v)},
             {"speed", car.CurrentSpeed()},
             {"rpm", car.EngineRPM()},

@@ -1,8 +1,10 @@
 #pragma once
 // Per-step telemetry of every car as JSON lines, one object per car per fixed
 // step, written after the physics step:
-//   {"t", "car", "pos", "vel", "speed", "rpm", "gear", "velocityAngle", "steer",
-//    "wheels": [{"grounded", "rpm", "forwardSlip", "sidewaysSlip", "temperature", "ground"}],
+//   {"t", "car", "pos", "rot" (quaternion x, y, z, w), "yaw" (degrees about +Y, 0 along +Z,
+//    positive towards +X), "vel", "speed", "rpm", "gear", "velocityAngle", "steer",
+//    "wheels": [{"grounded", "rpm", "forwardSlip", "sidewaysSlip", "temperature",
+//                "load" (N, 0 in the air), "ground"}],
 //    and for deformable cars "parts", "detachables" and "meshes" (app/damage_telemetry.h)}
 // Readers ignore fields they do not know, so fields can be added.
 
