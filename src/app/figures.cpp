@@ -1,5 +1,6 @@
 #include "app/figures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/math/math.h"
 #include "foundation/settings.h"
 #include "vehicle/car_controller.h"
@@ -75,6 +77,16 @@ private:
     double simulated_ = 0;
 };
 
+// The wheels' suspension loads added up, over the car's weight.
+float loadOverWeight(vehicle::CarController& car) {
+    const float weight = car.RB() ? car.RB()->mass() * 9.81f : 0.0f;
+    if (weight <= 0) return 0;
+    float sum = 0;
+    for (const auto& w : car.Wheels)
+        if (w && w->IsGrounded()) sum += w->GetHit().force;
+    return sum / weight;
+}
+
 float yawOf(const vehicle::CarController& car) {
     const glm::vec3 f = car.transform().forward();
     return std::atan2(f.x, f.z) * 57.2957795f;
@@ -87,10 +99,14 @@ bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated
     d.input().acceleration = 1;
     double t = 0, lastCheck = 0;
     float best = 0, bestAtCheck = 0;
+    constexpr int kLoadSteps = 50;  // one second
+    float loads[kLoadSteps] = {};
+    int steps = 0;
     while (t < 240) {
         d.holdLine();
         d.step();
         t += kStep;
+        loads[steps++ % kLoadSteps] = loadOverWeight(d.car());
         const float v = d.car().CurrentSpeed();
         if (fig.zeroTo100 < 0 && v >= k100) fig.zeroTo100 = t;
         best = std::max(best, v);
@@ -103,6 +119,10 @@ bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated
         if (d.car().transform().position().z - d.startPosition().z > 4850) break;  // end of the straight
     }
     fig.topSpeed = best * 3.6;
+    const int counted = std::min(steps, kLoadSteps);
+    double loadSum = 0;
+    for (int i = 0; i < counted; ++i) loadSum += loads[i];
+    fig.topSpeedLoad = counted > 0 ? loadSum / counted : 0;
     simulated += d.simulated();
     return true;
 }
@@ -223,14 +243,15 @@ bool measureFigures(const std::string& car, std::vector<CarFigures>& out, std::s
 }
 
 std::string formatFigures(const std::vector<CarFigures>& figures) {
-    std::string s = "car          0-100 km/h   100-0 km/h    top speed    skidpad   sim s / CPU s\n";
+    std::string s = "car          0-100 km/h   100-0 km/h          top speed (load/weight)   skidpad   sim s / CPU s\n";
     char line[256];
     for (const auto& f : figures) {
         char zero[32];
         if (f.zeroTo100 >= 0) std::snprintf(zero, sizeof zero, "%6.2f s", f.zeroTo100);
         else std::snprintf(zero, sizeof zero, "%8s", "never");
-        std::snprintf(line, sizeof line, "%-12s %10s   %6.1f m (%.1f deg)  %6.1f km/h   %5.2f g   %8.1f\n", f.car.c_str(),
-                      zero, f.brakingDistance, f.brakingHeading, f.topSpeed, f.skidpadG, f.simPerCpuSecond);
+        std::snprintf(line, sizeof line, "%-12s %10s   %6.1f m (%.1f deg)  %6.1f km/h (%.3f)        %5.2f g   %8.1f\n",
+                      f.car.c_str(), zero, f.brakingDistance, f.brakingHeading, f.topSpeed, f.topSpeedLoad, f.skidpadG,
+                      f.simPerCpuSecond);
         s += line;
     }
     return s;

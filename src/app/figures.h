@@ -14,6 +14,7 @@ struct CarFigures {
     double brakingDistance = -1; // metres from 100 km/h to a stop
     double brakingHeading = 0;   // degrees the heading changed while braking
     double topSpeed = 0;         // km/h
+    double topSpeedLoad = 0;     // wheel loads' sum over the car's weight, mean of the run's last second (1 = carried)
     double skidpadG = 0;         // steady lateral acceleration on a 40 m circle, in g
     double simPerCpuSecond = 0;  // simulated seconds per CPU second
 };

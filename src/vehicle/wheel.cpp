@@ -24,6 +24,7 @@ void Wheel::reflect(engine::Fields& f) {
     f("DriveWheel", DriveWheel);
     f("MaxBrakeTorque", MaxBrakeTorque);
     f("HandBrakeWheel", HandBrakeWheel);
+    f("HandBrakeTorque", HandBrakeTorque);
     f("WheelView", WheelView);
     f("BrakeSupport", BrakeSupport);
     f("MaxVisualDamageAngle", MaxVisualDamageAngle);
@@ -82,7 +83,7 @@ void Wheel::SetBrakeTorque(float brakeTorque) {
 }
 
 void Wheel::SetHandBrake(bool handBrake) {
-    if (_WheelCollider) _WheelCollider->brakeTorque = (HandBrakeWheel && handBrake) ? MaxBrakeTorque : 0.0f;
+    if (_WheelCollider) _WheelCollider->brakeTorque = (HandBrakeWheel && handBrake) ? HandBrakeTorqueOrMax() : 0.0f;
 }
 
 void Wheel::SetSteerAngle(float steerAngle) {

@@ -4,6 +4,7 @@
 // temperature, adopts the grip of the ground under it, moves its visual model,
 // wobbles when hit and comes off when it dies.
 
+#include <cmath>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,8 +26,12 @@ public:
 
     float SteerPercent = 0;      // share of the car's steer angle; negative steers the other way
     bool DriveWheel = false;
-    float MaxBrakeTorque = 0;    // N m at full brake and under the hand brake
+    float MaxBrakeTorque = 0;    // N m at full brake (and under the hand brake, unless HandBrakeTorque is set)
     bool HandBrakeWheel = false;
+    // N m under the hand brake; 0 uses MaxBrakeTorque. A lever works the rear
+    // brakes much harder than the pedal may (the pedal's rear share must stay
+    // below what the unloaded rear axle holds under hard braking).
+    float HandBrakeTorque = 0;
     engine::Handle<engine::SceneObject> WheelView;     // the visual wheel
     engine::Handle<engine::SceneObject> BrakeSupport;  // follows position and steering, not spin
     float MaxVisualDamageAngle = 5;                    // degrees of wobble per full initial health of damage
@@ -58,6 +63,10 @@ public:
     void SetMotorTorque(float motorTorque, bool forceSetTroque = false);
     void SetBrakeTorque(float brakeTorque);  // 0..1 of MaxBrakeTorque
     void SetHandBrake(bool handBrake);
+    // The torque the hand brake applies: HandBrakeTorque when it is a positive number, else MaxBrakeTorque.
+    float HandBrakeTorqueOrMax() const {
+        return std::isfinite(HandBrakeTorque) && HandBrakeTorque > 0 ? HandBrakeTorque : MaxBrakeTorque;
+    }
     void SetSteerAngle(float steerAngle);    // degrees, before SteerPercent
 
     // How far the smoothed slips are into sliding, 0..1 (the larger of the two

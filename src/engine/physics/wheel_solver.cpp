@@ -28,6 +28,7 @@ constexpr float kSlipFloor = 1.0f;       // m/s, keeps slips finite near standst
 constexpr float kStaticSpeed = 2.0f;     // m/s below which the tyre may hold up to its peak grip
 constexpr float kRollingResistance = 0.005f;  // share of the load, as a torque at the radius
 constexpr float kBottomOutBias = 0.2f;   // share of a bottomed-out overlap removed per step
+constexpr float kMinStrutCosine = 0.3f;  // a strut lying near the ground plane gets no larger lever
 
 glm::mat3 toGlm(const btMatrix3x3& m) {
     glm::mat3 out;
@@ -143,10 +144,14 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         s.normal = hit.normal;
         s.collider = hit.collider;
         if (hit.rigidbody) s.ground = hit.rigidbody->bulletBody();
-        const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
-        // The damper sees the motion without this step's gravity: a car at rest has
-        // none, so its springs alone carry it.
-        const float compressionSpeed = -glm::dot(rel - body.gravityStep, up);
+        // The damper works on the rate at which the strut shortens: the strut top
+        // closing on the ground along its normal, seen along the (maybe tilted)
+        // strut. Motion along the ground never compresses it, however the body
+        // pitches. The damper sees the motion without this step's gravity: a car at
+        // rest has none, so its springs alone carry it.
+        const glm::vec3 topVelocity = m.at(top) - groundVelocity(s, top) - body.gravityStep;
+        const float strutCosine = std::max(glm::dot(hit.normal, up), kMinStrutCosine);
+        const float compressionSpeed = -glm::dot(topVelocity, hit.normal) / strutCosine;
         const JointSpring& spring = w->suspensionSpring;
         const float target = std::clamp(finiteOr(spring.targetPosition, 0.5f), 0.0f, 1.0f) * travel;
         float force = std::max(0.0f, finiteOr(spring.spring, 0.0f)) * (w->compression_ - target) +
