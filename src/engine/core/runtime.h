@@ -30,7 +30,7 @@ public:
     Scene& scene() { return *scene_; }
 
     // Replaces the current scene now: objects not marked to survive are destroyed,
-    // then the file's objects are created in file order. `nameOrPath` is a name
+    // then the file's objects are created in file order, Early components first. `nameOrPath` is a name
     // from the build list (or any scenes/NAME.json) or a path to a scene file.
     // Returns false, with `error` set, when the file is missing or not JSON;
     // content errors are logged and the rest loads.

@@ -63,13 +63,17 @@ void Scene::bringToLife(const std::vector<SceneObject*>& rootsInOrder) {
         const SceneObject* p = o->parent();
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
     }
-    for (SceneObject* o : order) {
-        if (!o->activeInHierarchy_ || o->destroyPending_) continue;
-        // Index loop: a component may add others to its own object.
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (!c.created_ && !c.destroyPending_) create(c);
-            if (!o->activeInHierarchy_) break;  // a component switched its object off
+    for (CreationPriority pass : {CreationPriority::Early, CreationPriority::Normal}) {
+        for (SceneObject* o : order) {
+            if (!o->activeInHierarchy_ || o->destroyPending_) continue;
+            // Index loop: a component may add others to its own object.
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                // A later pass takes what an earlier one left, so nothing is skipped.
+                if (c.creationPriority() > pass) continue;
+                if (!c.created_ && !c.destroyPending_) create(c);
+                if (!o->activeInHierarchy_) break;  // a component switched its object off
+            }
         }
     }
 }
