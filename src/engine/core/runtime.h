@@ -41,7 +41,10 @@ public:
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneIndex() const { return sceneIndex_; }  // -1 when not in the build list
 
-    enum class Hook { Input, Draw };
+    // Input: before the starts of a frame. FixedStep: after each fixed step, once
+    // its callbacks, the physics step and the collision callbacks are done (game
+    // time is that step's). Draw: after the after-frame callbacks.
+    enum class Hook { Input, FixedStep, Draw };
     void addHook(Hook stage, std::function<void()> fn);
 
     // Runs one frame that lasted `unscaledDelta` real seconds.
