@@ -70,7 +70,7 @@ void Scene::bringToLife(const std::vector<SceneObject*>& rootsInOrder) {
             // Index loop: a component may add others to its own object.
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component& c = *o->components_[i];
-                // A later pass takes what an earlier one left, so nothing is skipped.
+                // Normal components wait until the Early pass has been everywhere.
                 if (c.creationPriority() > pass) continue;
                 if (!c.created_ && !c.destroyPending_) create(c);
                 if (!o->activeInHierarchy_) break;  // a component switched its object off
