@@ -20,6 +20,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/time.h"
 #include "engine/engine_types.h"
+#include "engine/simulation_hash.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
 #include "input/input_game_types.h"
@@ -48,7 +49,7 @@ std::string formatSummary(const RunSummary& s) {
     return engine::str("frames=", s.frames, " fixedSteps=", s.fixedSteps, " liveObjects=", s.liveObjects);
 }
 
-int runHeadless(const Options& options, RunSummary* summary, std::string* error) {
+int runHeadless(const Options& options, RunSummary* summary, std::string* error, const StepObserver& afterEachStep) {
     registerAllTypes();
     engine::Time::reset();
     engine::seedGlobalRandom(options.seed.value_or(0));
@@ -89,6 +90,7 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error)
             return 2;
         }
     }
+    if (afterEachStep) runtime.addHook(engine::Runtime::Hook::FixedStep, [&runtime, &afterEachStep] { afterEachStep(runtime); });
     const float dt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const auto frames = static_cast<std::uint64_t>(std::llround(options.seconds / dt));
     for (std::uint64_t i = 0; i < frames; ++i) runtime.frame(dt);
@@ -97,7 +99,7 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error)
     s.frames = runtime.frames();
     s.fixedSteps = runtime.fixedSteps();
     s.liveObjects = runtime.scene().liveObjectCount();
-    s.stateHash = runtime.scene().stateHash();
+    s.stateHash = engine::simulationStateHash(runtime.scene());
     if (options.inspect) s.inspection = engine::describeScene(runtime.scene()).dump(2);
     if (summary) *summary = s;
     return 0;

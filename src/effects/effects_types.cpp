@@ -1,6 +1,7 @@
 #include "effects/effects_types.h"
 
 #include "effects/car_vfx.h"
+#include "effects/fading_marks.h"
 #include "effects/vehicle_vfx.h"
 #include "engine/core/type_registry.h"
 
@@ -10,6 +11,7 @@ void registerEffectsTypes() {
     auto& r = engine::typeRegistry();
     r.addComponent<VehicleVFX>();
     r.addComponent<CarVFX>();
+    r.addComponent<FadingMarks>();
 }
 
 }  // namespace effects

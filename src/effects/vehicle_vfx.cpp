@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/fading_marks.h"
 #include "effects/shared_particles.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -49,9 +50,12 @@ void VehicleVFX::onCreate() {
 }
 
 void VehicleVFX::onDestroy() {
-    // The marks outlive the vehicle's motion, not the vehicle: a respawned car
-    // must not leave a pool of marks behind for every life it had.
-    if (_ParentForEffects) scene().destroy(*_ParentForEffects);
+    // The marks on the ground stay and fade as they would have; the pool goes
+    // with them afterwards, so a respawned car leaves no marks behind for every
+    // life it had. A scene that is going away takes the root along anyway.
+    engine::SceneObject* root = _ParentForEffects.get();
+    if (!root || root->destroyPending()) return;
+    root->addComponent<FadingMarks>()->FadeOutAndRemove();
 }
 
 float VehicleVFX::WheelParticleIntensity(float r, const vehicle::GroundConfig& config, bool hasSlip, float wheelTemperature,
@@ -99,9 +103,11 @@ void VehicleVFX::UpdateTrail(vehicle::Wheel& wheel, bool hasSlip) {
     engine::Handle<engine::TrailRenderer>& slot = _ActiveTrails[&wheel];
     if (hasSlip) {
         if (!slot) {
+            // Not a child of the wheel: the mark must survive the vehicle's
+            // destruction, so it stays under the effects root and follows the
+            // wheel by being placed here every frame.
             engine::TrailRenderer* mark = GetTrail(pos);
             if (!mark) return;
-            mark->object().setParent(&wheel.object(), true);
             slot = engine::Handle<engine::TrailRenderer>(mark);
         } else {
             slot->transform().setPosition(pos);

@@ -5,12 +5,13 @@
 // and a particle burst where the vehicle hits something, chosen by what was hit
 // and how hard. Sits inside the vehicle's object tree.
 //
-// A mark is drawing (child of its wheel), fading (left on the ground under the
-// vehicle's effects root for the mark's own lifetime) or free (hidden, waiting
-// in FreeTrails to be reused).
+// A mark is drawing (placed under its wheel every frame), fading (left on the
+// ground for the mark's own lifetime) or free (hidden, waiting in FreeTrails to
+// be reused). Every mark lives under the vehicle's effects root, outside the
+// vehicle's own tree: a respawn destroys the vehicle, and its marks stay where
+// they were drawn and fade out (FadingMarks) instead of vanishing with it.
 
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,7 @@
 #include "engine/core/routine.h"
 #include "engine/physics/collision.h"
 #include "engine/render/particle_system.h"
+#include "effects/wheel_trail_slots.h"
 #include "engine/render/trail_renderer.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel.h"
@@ -53,9 +55,7 @@ public:
 
     vehicle::VehicleController* Vehicle() const { return _Vehicle.get(); }
     // The mark each wheel draws now; an empty handle when it draws none.
-    const std::unordered_map<const vehicle::Wheel*, engine::Handle<engine::TrailRenderer>>& ActiveTrails() const {
-        return _ActiveTrails;
-    }
+    const WheelTrailSlots& ActiveTrails() const { return _ActiveTrails; }
     const std::deque<engine::Handle<engine::TrailRenderer>>& FreeTrails() const { return _FreeTrails; }
     engine::SceneObject* ParentForEffects() const { return _ParentForEffects.get(); }
 
@@ -86,7 +86,7 @@ protected:
 private:
     void EmitWheelParticles(vehicle::Wheel& wheel, const vehicle::GroundConfig& config, bool hasSlip, float r);
 
-    std::unordered_map<const vehicle::Wheel*, engine::Handle<engine::TrailRenderer>> _ActiveTrails;
+    WheelTrailSlots _ActiveTrails;
     std::deque<engine::Handle<engine::TrailRenderer>> _FreeTrails;
     engine::Handle<engine::SceneObject> _ParentForEffects;
     engine::Subscription resetSubscription_;

@@ -20,6 +20,9 @@ public:
     static T* Instance() { return instance_.get(); }
 
     void reflect(engine::Fields& f) override { f("dontDestroyOnLoad", dontDestroyOnLoad); }
+    // Others test the registration while they are created (wheels test for the
+    // game controller), so it must exist before them wherever the file lists it.
+    engine::CreationPriority creationPriority() const override { return engine::CreationPriority::Early; }
 
     // Registration. A class that overrides onCreate calls this first and stops
     // when isRegisteredInstance() is false (it is being removed).

@@ -29,7 +29,11 @@ void MoveRB::onStart() {
         engine::log::error(engine::str("[", object().name(), ".MoveRB] Without Rigidbody"));
         return;
     }
-    _RB->movePosition(GlobalStartPosition);
+    // Put there at once rather than by a kinematic move: that move would only
+    // land in the next physics step, after the first fixed step has read the
+    // old position (the first leg would then start where the scene placed the
+    // body, or a direct placement in that step would be undone).
+    transform().setPosition(GlobalStartPosition);
     TargetPosition = GlobalEndPosition;
     atStart_ = false;
 }
@@ -47,7 +51,7 @@ void MoveRB::onFixedStep() {
     else transform().setPosition(next);
 }
 
-void FakeWheel::onFrame() {
+void FakeWheel::onAfterFrame() {
     if (!referenceWheel) return;
     newPosition = transform().position();
     newPosition.y = referenceWheel->transform().position().y;

@@ -50,7 +50,9 @@ public:
     glm::vec3 newPosition{0.0f};
 
     void onCreate() override { fakeWheel = engine::Handle<engine::SceneObject>(&object()); }
-    void onFrame() override;
+    // After the frame callbacks, where the real wheel's model has been posed
+    // for this frame, so the copy never shows last frame's height and spin.
+    void onAfterFrame() override;
     void reflect(engine::Fields& f) override { f("referenceWheel", referenceWheel); }
 
 private:

@@ -17,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/render_loop.h"
+#include "game/game_controller.h"
 #include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel.h"
@@ -38,10 +39,9 @@ protected:
         run(1.0f);
     }
     vehicle::Wheel& rearLeft() { return *car->Wheels[2]; }
-    // Marks fading or free (under the effects root) and drawing (under their wheels).
+    // Marks drawing, fading or free: all of them live under the effects root.
     std::size_t marksMade() const {
-        std::size_t n = vfx->ParentForEffects() ? vfx->ParentForEffects()->getComponentsInChildren<engine::TrailRenderer>(true).size() : 0;
-        return n + static_cast<std::size_t>(drawingMarks());
+        return vfx->ParentForEffects() ? vfx->ParentForEffects()->getComponentsInChildren<engine::TrailRenderer>(true).size() : 0;
     }
     int drawingMarks() const {
         int n = 0;
@@ -86,7 +86,9 @@ TEST_F(CarEffects, AMarkIsReusedOnlyAfterItsLifetimeHasPassed) {
     vfx->UpdateTrail(wheel, true);
     engine::TrailRenderer* first = vfx->ActiveTrails().at(&wheel).get();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(&first->object().parent()->transform(), &wheel.transform()) << "a drawing mark rides with its wheel";
+    EXPECT_EQ(first->object().parent(), vfx->ParentForEffects()) << "a drawing mark is no part of the car";
+    const glm::vec3 lowest = wheel.WheelView->transform().position() + wheel.transform().up() * (0.05f - wheel.Radius());
+    EXPECT_LT(glm::distance(first->transform().position(), lowest), 1e-4f) << "it starts under its wheel";
     run(1.0f);  // slipping for a second
     vfx->UpdateTrail(wheel, false);
     EXPECT_FALSE(vfx->ActiveTrails().at(&wheel));
@@ -117,8 +119,12 @@ TEST_F(CarEffects, AHandBrakeTurnDrawsMarksAndAResetReleasesThemAll) {
     ASSERT_GT(drawingMarks(), 0) << "a skidding wheel draws a mark";
     run(0.3f);
     std::vector<engine::TrailRenderer*> drawing;
-    for (const auto& [wheel, mark] : vfx->ActiveTrails())
-        if (mark) drawing.push_back(mark.get());
+    for (const auto& [wheel, mark] : vfx->ActiveTrails()) {
+        if (!mark) continue;
+        drawing.push_back(mark.get());
+        const glm::vec3 lowest = wheel->WheelView->transform().position() + wheel->transform().up() * (0.05f - wheel->Radius());
+        EXPECT_LT(glm::distance(mark->transform().position(), lowest), 1e-3f) << "a drawing mark keeps up with its wheel";
+    }
     ASSERT_FALSE(drawing.empty());
     for (auto* mark : drawing) EXPECT_GE(mark->positionCount(), 2) << "the mark records the path";
 
@@ -129,6 +135,52 @@ TEST_F(CarEffects, AHandBrakeTurnDrawsMarksAndAResetReleasesThemAll) {
         EXPECT_TRUE(mark->object().activeSelf()) << "it fades where it was drawn";
         EXPECT_GE(mark->positionCount(), 2);
     }
+}
+
+// F2 replaces the car by a fresh copy: the old car's marks are no part of it,
+// so they stay where they were drawn and fade out over their own time.
+TEST_F(CarEffects, MarksOutliveTheirCarOnARespawnAndFadeOverTheirTime) {
+    game::GameController* controller = game::GameController::Instance();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->PlayerCar1.get(), car);
+    skid();
+    ASSERT_GT(drawingMarks(), 0);
+    run(0.3f);
+    driver->values.handBrake = false;
+    run(0.2f);  // some marks stop and start fading, others may still draw
+    struct Seen {
+        engine::Handle<engine::TrailRenderer> mark;
+        std::vector<engine::TrailPoint> points;
+    };
+    std::vector<Seen> marks;
+    for (engine::TrailRenderer* mark : vfx->ParentForEffects()->getComponentsInChildren<engine::TrailRenderer>())
+        if (mark->positionCount() >= 2) marks.push_back({engine::Handle<engine::TrailRenderer>(mark), mark->points()});
+    ASSERT_FALSE(marks.empty());
+    const float lifetime = marks.front().mark->time;
+    engine::Handle<vehicle::CarController> old(car);
+    engine::Handle<engine::SceneObject> effectsRoot(vfx->ParentForEffects());
+
+    controller->TryResetCar();
+    run(0.02f);
+    ASSERT_FALSE(old) << "the car was replaced";
+    ASSERT_NE(controller->PlayerCar1.get(), nullptr);
+    for (const Seen& seen : marks) {
+        ASSERT_TRUE(seen.mark) << "the respawn left the mark on the ground";
+        EXPECT_TRUE(seen.mark->object().activeInHierarchy());
+        EXPECT_FALSE(seen.mark->emitting) << "nothing draws it on";
+        ASSERT_GE(seen.mark->positionCount(), 2);
+        EXPECT_EQ(glm::distance(seen.mark->points().back().position, seen.points.back().position), 0.0f)
+            << "it stays where it was drawn";
+    }
+
+    run(lifetime * 0.5f);
+    for (const Seen& seen : marks) {
+        ASSERT_TRUE(seen.mark) << "still fading halfway through its time";
+        EXPECT_GT(seen.mark->points().front().age, lifetime * 0.5f);
+    }
+    run(lifetime * 0.5f + 0.2f);
+    for (const Seen& seen : marks) EXPECT_FALSE(seen.mark) << "gone once faded out";
+    EXPECT_FALSE(effectsRoot) << "the old car's pool goes with its last mark";
 }
 
 TEST_F(CarEffects, AWheelInTheAirDrawsNoMark) {

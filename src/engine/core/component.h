@@ -13,6 +13,13 @@
 // onEnable / onDisable follow the component's enabled flag combined with the
 // object's activity. onStart runs once, before the first fixed step or frame,
 // only while enabled. onDestroy runs once for a created component.
+//
+// A scene load or a clone creates its components in passes by creation
+// priority: every Early component of the new objects first (in tree order),
+// then the Normal ones. A type whose registration others test when they are
+// created (a scene-wide service) declares itself Early, so the order of objects
+// in a file does not decide whether it is there in time. Starts follow the same
+// order, since they are queued at creation.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +36,9 @@ class Fields;
 struct Collision;
 class Collider;
 
+// When a component is created among the others of a load or a clone.
+enum class CreationPriority : std::uint8_t { Early, Normal };
+
 class Component : public Lifetime {
 public:
     Component() = default;
@@ -40,6 +50,8 @@ public:
     virtual std::unique_ptr<Component> makeEmpty() const = 0;
     // Lists the fields that data files set, clones copy and the inspector shows.
     virtual void reflect(Fields&) {}
+    // Its pass when a load or a clone brings many objects to life at once.
+    virtual CreationPriority creationPriority() const { return CreationPriority::Normal; }
 
     // Callbacks (all optional).
     virtual void onCreate() {}

@@ -103,6 +103,7 @@ void Runtime::frame(float unscaledDelta) {
     while (Time::exactFixedTime() + step <= Time::exactTime() + 1e-9) {
         Time::beginFixedStep();
         s.runFixedStep();
+        runHooks(Hook::FixedStep);
         Time::endFixedStep();
         ++fixedSteps_;
     }

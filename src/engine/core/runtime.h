@@ -30,7 +30,7 @@ public:
     Scene& scene() { return *scene_; }
 
     // Replaces the current scene now: objects not marked to survive are destroyed,
-    // then the file's objects are created in file order. `nameOrPath` is a name
+    // then the file's objects are created in file order, Early components first. `nameOrPath` is a name
     // from the build list (or any scenes/NAME.json) or a path to a scene file.
     // Returns false, with `error` set, when the file is missing or not JSON;
     // content errors are logged and the rest loads.
@@ -41,7 +41,10 @@ public:
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneIndex() const { return sceneIndex_; }  // -1 when not in the build list
 
-    enum class Hook { Input, Draw };
+    // Input: before the starts of a frame. FixedStep: after each fixed step, once
+    // its callbacks, the physics step and the collision callbacks are done (game
+    // time is that step's). Draw: after the after-frame callbacks.
+    enum class Hook { Input, FixedStep, Draw };
     void addHook(Hook stage, std::function<void()> fn);
 
     // Runs one frame that lasted `unscaledDelta` real seconds.

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/state_hasher.h"
 
 namespace engine {
 
@@ -63,13 +64,17 @@ void Scene::bringToLife(const std::vector<SceneObject*>& rootsInOrder) {
         const SceneObject* p = o->parent();
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
     }
-    for (SceneObject* o : order) {
-        if (!o->activeInHierarchy_ || o->destroyPending_) continue;
-        // Index loop: a component may add others to its own object.
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (!c.created_ && !c.destroyPending_) create(c);
-            if (!o->activeInHierarchy_) break;  // a component switched its object off
+    for (CreationPriority pass : {CreationPriority::Early, CreationPriority::Normal}) {
+        for (SceneObject* o : order) {
+            if (!o->activeInHierarchy_ || o->destroyPending_) continue;
+            // Index loop: a component may add others to its own object.
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                // Normal components wait until the Early pass has been everywhere.
+                if (c.creationPriority() > pass) continue;
+                if (!c.created_ && !c.destroyPending_) create(c);
+                if (!o->activeInHierarchy_) break;  // a component switched its object off
+            }
         }
     }
 }
@@ -379,33 +384,17 @@ void Scene::runAfterFrame() {
 
 // ---- state hash ----
 
-namespace {
-void mix(std::uint64_t& h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-}
-}  // namespace
-
 std::uint64_t Scene::stateHash() const {
-    std::uint64_t h = 1469598103934665603ull;
+    StateHasher h;
     for (const auto& o : objects_) {
         if (!o->isAlive()) continue;
-        mix(h, o->name_.data(), o->name_.size());
-        const bool active = o->activeInHierarchy_;
-        mix(h, &active, sizeof active);
-        const glm::vec3 p = o->transform_.position();
-        const glm::quat q = o->transform_.rotation();
-        mix(h, &p, sizeof p);
-        mix(h, &q, sizeof q);
-        for (const auto& c : o->components_) {
-            const std::string fields = writeFields([&c](Fields& f) { c->reflect(f); }).dump();
-            mix(h, fields.data(), fields.size());
-        }
+        h.text(o->name_);
+        h.value(o->activeInHierarchy_);
+        h.value(o->transform_.position());
+        h.value(o->transform_.rotation());
+        for (const auto& c : o->components_) h.text(writeFields([&c](Fields& f) { c->reflect(f); }).dump());
     }
-    return h;
+    return h.result();
 }
 
 }  // namespace engine

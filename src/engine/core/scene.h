@@ -3,9 +3,10 @@
 // systems (physics, ...), and the callback passes the frame loop runs over them.
 //
 // Objects are first built "staged" (while a file loads or a clone is copied),
-// then brought to life in one pass, which runs "created" and "enabled" for every
-// component of the objects active in the hierarchy, in tree order. A scene that
-// holds templates never brings its objects to life.
+// then brought to life at once, which runs "created" and "enabled" for every
+// component of the objects active in the hierarchy, in tree order within each
+// creation priority (Early ones first, see Component). A scene that holds
+// templates never brings its objects to life.
 
 #include <cstdint>
 #include <memory>

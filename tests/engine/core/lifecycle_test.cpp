@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/runtime.h"
+#include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "recorder.h"
@@ -19,12 +20,20 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
+// A recorder of the kind a scene-wide service is: created before the others.
+class EarlyRecorder : public Recorder {
+    SANDBOX_COMPONENT(EarlyRecorder)
+public:
+    CreationPriority creationPriority() const override { return CreationPriority::Early; }
+};
+
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::reset();
         journal().clear();
         testing_support::registerRecorder();
+        typeRegistry().addComponent<EarlyRecorder>();
     }
     // A staged object with recorders labelled as given, not yet alive.
     SceneObject* staged(const std::string& name, const Strings& labels, SceneObject* parent = nullptr) {
@@ -62,6 +71,46 @@ TEST_F(Lifecycle, LoadingASceneCreatesInFileOrderThenStartsBeforeTheFirstStep) {
     EXPECT_EQ(journal(), (Strings{"a1.start", "a2.start", "a1.fixed", "a2.fixed", "a1.frame", "a2.frame",
                                   "a1.after", "a2.after"}));
     std::filesystem::remove(file);
+}
+
+// A service listed after its users, on a child, beside a normal component and
+// under an inactive object: wherever it is, the early pass creates it first.
+TEST_F(Lifecycle, EarlyComponentsAreCreatedBeforeTheOthersWhereverTheFileListsThem) {
+    const Json document = Json::parse(R"({"objects": [
+        {"name": "Root", "components": [{"type": "Recorder", "fields": {"label": "user"}}], "children": [
+            {"name": "Wheel", "components": [{"type": "Recorder", "fields": {"label": "wheel"}}]},
+            {"name": "Both", "components": [{"type": "Recorder", "fields": {"label": "normal"}},
+                                            {"type": "EarlyRecorder", "fields": {"label": "service"}}]},
+            {"name": "Off", "active": false, "components": [{"type": "EarlyRecorder", "fields": {"label": "off"}}]},
+            {"name": "Last", "components": [{"type": "EarlyRecorder", "fields": {"label": "last"}}]}]}
+    ]})");
+    const Strings created{"service.create", "service.enable", "last.create", "last.enable", "user.create",
+                          "user.enable", "wheel.create", "wheel.enable", "normal.create", "normal.enable"};
+    const Strings started{"service.start", "last.start", "user.start", "wheel.start", "normal.start"};
+    for (const bool cloned : {false, true}) {
+        SCOPED_TRACE(cloned ? "clone of a template" : "scene load");
+        journal().clear();
+        Runtime live;
+        Scene source(Scene::Kind::Templates);
+        if (cloned) {
+            ReadContext ctx("priorities.json");
+            const auto roots = buildObjects(document, source, ctx);
+            ASSERT_EQ(roots.size(), 1u);
+            live.scene().clone(*roots.front());
+        } else {
+            const auto file = std::filesystem::temp_directory_path() / "lifecycle_priorities.json";
+            std::ofstream(file) << document.dump();
+            ASSERT_TRUE(live.loadSceneNow(file.string()));
+            std::filesystem::remove(file);
+        }
+        EXPECT_EQ(journal(), created);
+        journal().clear();
+        live.frame(Time::fixedDeltaTime());
+        Strings starts;
+        for (const auto& entry : journal())
+            if (entry.ends_with(".start")) starts.push_back(entry);
+        EXPECT_EQ(starts, started) << "starts keep the creation order";
+    }
 }
 
 TEST_F(Lifecycle, CloneMadeDuringAFrameIsCreatedAtOnceAndStartsBeforeItsFirstStep) {
