@@ -92,6 +92,10 @@ bool VehicleController::AllWheelsOnStaticGround() const {
         if (!w->IsGrounded() || !collider || !collider->getGroundHit(hit) || !hit.collider ||
             hit.collider->attachedRigidbody())
             return false;
+        // The contacts are those of the last physics step: a vehicle moved since
+        // (put somewhere by game code) is not standing where it is now.
+        const glm::vec3 top = collider->transform().transformPoint(collider->center);
+        if (glm::distance(top, hit.point) > collider->suspensionDistance + collider->radius + 0.5f) return false;
         ++onGround;
     }
     return onGround > 0;
