@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "engine/core/resources.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "support/scene_test.h"
+#include "vehicle/ground_detection.h"
+#include "vehicle/ground_entity.h"
 #include "vehicle/world_limits.h"
 
 namespace {
@@ -34,6 +37,7 @@ const WorldArea kAreas[] = {
 
 constexpr float kGrid = 2.0f;          // m between samples, under a car's width
 constexpr float kLowestGround = -1.5f;  // nothing in these scenes is meant to be driven lower
+constexpr int kWallLayer = 8;           // the obstacle layer
 
 std::string PrintArea(const ::testing::TestParamInfo<WorldArea>& info) { return info.param.scene; }
 void PrintTo(const WorldArea& a, std::ostream* os) { *os << a.scene; }
@@ -55,29 +59,41 @@ protected:
         }
         return false;
     }
-    // Height of the static ground under (x, z), or nothing.
-    bool groundAt(float x, float z, float& y) {
+    // Height of the static ground under (x, z), or nothing; `surface` tells whether
+    // a wheel there finds the ground's configuration.
+    bool groundAt(float x, float z, float& y, bool* surface = nullptr) {
         engine::RaycastHit hit;
         if (!staticHit({x, 100.0f, z}, {0, -1, 0}, 200.0f, hit) || hit.point.y < kLowestGround) return false;
         y = hit.point.y;
+        if (surface) {
+            const engine::SceneObject& o = hit.collider->object();
+            *surface = o.layer() == kWallLayer || o.getComponent<vehicle::IGroundEntity>();  // wall tops are no road
+        }
         return true;
     }
 };
 
 TEST_P(ClosedWorld, GroundUnderEveryPointInsideTheEdge) {
     const WorldArea a = GetParam();
-    std::size_t samples = 0, holes = 0;
-    std::ostringstream first;
+    // Where the scene has driving (ground surfaces), all of its ground has one.
+    const bool surfaces = vehicle::GroundDetection::Instance() != nullptr;
+    std::size_t samples = 0, holes = 0, bare = 0;
+    std::ostringstream first, firstBare;
     for (float x = a.x0 + kGrid / 2; x < a.x1; x += kGrid) {
         for (float z = a.z0 + kGrid / 2; z < a.z1; z += kGrid) {
             ++samples;
             float y = 0;
-            if (groundAt(x, z, y)) continue;
-            if (++holes <= 5) first << " (" << x << ", " << z << ")";
+            bool surface = false;
+            if (!groundAt(x, z, y, &surface)) {
+                if (++holes <= 5) first << " (" << x << ", " << z << ")";
+            } else if (surfaces && !surface && ++bare <= 5) {
+                firstBare << " (" << x << ", " << z << ")";
+            }
         }
     }
     EXPECT_GT(samples, 100u);
     EXPECT_EQ(holes, 0u) << holes << " of " << samples << " points have no ground, e.g." << first.str();
+    EXPECT_EQ(bare, 0u) << bare << " points have ground without a ground entity, e.g." << firstBare.str();
 }
 
 TEST_P(ClosedWorld, EdgeIsWalledAllRound) {
