@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -167,10 +168,22 @@ CarController* GameController::RespawnCar(CarController* car, std::size_t startI
         position = place->transform().position();
         rotation = place->transform().rotation();
     }
+    // Two units up lets a car dropped in place fall back onto its wheels. A car
+    // that knows where it last stood on the ground goes there instead, only a
+    // little above it: in mid-air (off a ramp, over an edge) its current place
+    // is no place to start from, and on the ground two units is a needless drop.
+    glm::vec3 lift(0.0f, 2.0f, 0.0f);
+    std::optional<vehicle::GroundedPlace> grounded;
     CarController* fresh = nullptr;
     if (car) {
         position = car->transform().position();
         rotation = car->transform().rotation();
+        grounded = car->LastGroundedPlace();
+        if (grounded) {
+            position = grounded->RespawnPosition(car->Size());
+            rotation = grounded->RespawnRotation();
+            lift = glm::vec3(0.0f);
+        }
         const int vehicleIndex = indexOf(AllVehicles, static_cast<VehicleController*>(car));
         VehicleController* prefab = nullptr;
         if (vehicleIndex >= 0 && static_cast<std::size_t>(vehicleIndex) < VehiclePrefabs.size()) {
@@ -216,7 +229,8 @@ CarController* GameController::RespawnCar(CarController* car, std::size_t startI
         }
         if (!fresh) return nullptr;
     }
-    fresh->transform().setPositionAndRotation(position + glm::vec3(0.0f, 2.0f, 0.0f), rotation);
+    fresh->SetLastGroundedPlace(grounded);  // a second F2 before it lands goes to the same place
+    fresh->transform().setPositionAndRotation(position + lift, rotation);
     return fresh;
 }
 

@@ -5,10 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/math/math.h"
+#include "engine/physics/collider.h"
 #include "foundation/constants.h"
 #include "foundation/extensions.h"
 #include "foundation/settings.h"
+#include "vehicle/ground_probe.h"
 #include "vehicle/wheel.h"
+#include "vehicle/world_limits.h"
 
 namespace vehicle {
 
@@ -64,6 +67,45 @@ void VehicleController::onFixedStep() {
     const glm::vec3 flatVelocity = foundation::VectorExtentions::ZeroHeight(v);
     const glm::vec3 flatForward = foundation::VectorExtentions::ZeroHeight(transform().forward());
     _VelocityAngle = glm::length(flatVelocity) > 0 ? engine::signedAngle(flatForward, flatVelocity, glm::vec3(0, 1, 0)) : 0.0f;
+
+    engine::Transform& t = transform();
+    if (t.position().y < WorldLimits::CurrentKillHeight()) {
+        if (_LastGroundedPlace) {
+            ResetVehicle();
+        } else if (!_ReportedLost) {
+            _ReportedLost = true;
+            engine::log::warning(engine::str("[", object().name(),
+                                             "] fell below the kill height without ever standing on the ground: nowhere to put it back"));
+        }
+        return;
+    }
+    if (AllWheelsOnStaticGround()) _LastGroundedPlace = GroundedPlace{t.position(), t.rotation()};
+}
+
+bool VehicleController::AllWheelsOnStaticGround() const {
+    // Lost wheels do not count; a place on a moving body is no place to come back to.
+    int onGround = 0;
+    for (const auto& w : Wheels) {
+        if (!w || w->IsDead()) continue;
+        engine::WheelHit hit;
+        const engine::WheelCollider* collider = w->WheelCollider();
+        if (!w->IsGrounded() || !collider || !collider->getGroundHit(hit) || !hit.collider ||
+            hit.collider->attachedRigidbody())
+            return false;
+        // The contacts are those of the last physics step: a vehicle moved since
+        // (put somewhere by game code) is not standing where it is now.
+        const glm::vec3 top = collider->transform().transformPoint(collider->center);
+        if (glm::distance(top, hit.point) > collider->suspensionDistance + collider->radius + 0.5f) return false;
+        ++onGround;
+    }
+    return onGround > 0;
+}
+
+bool VehicleController::AboveTheVoid() {
+    engine::Transform& t = transform();
+    if (t.position().y < WorldLimits::CurrentKillHeight()) return true;
+    // From inside the body, which a ray starting there does not hit.
+    return !FindStaticGroundBelow(scene(), t.transformPoint(_Bounds.center));
 }
 
 float VehicleController::SpeedInHour() const {
@@ -99,9 +141,13 @@ void VehicleController::ResetVehicle() {
         _RB->setAngularVelocity(glm::vec3(0.0f));
     }
     engine::Transform& t = transform();
-    const float yaw = t.eulerAngles().y;
-    t.setPosition(t.position() + glm::vec3(0, 2, 0));
-    t.setRotation(engine::eulerToQuat({0, yaw, 0}));
+    if (_LastGroundedPlace && AboveTheVoid()) {
+        t.setPositionAndRotation(_LastGroundedPlace->RespawnPosition(_Size), _LastGroundedPlace->RespawnRotation());
+    } else {
+        const float yaw = t.eulerAngles().y;
+        t.setPosition(t.position() + glm::vec3(0, 2, 0));
+        t.setRotation(engine::eulerToQuat({0, yaw, 0}));
+    }
     foundation::SafeInvoke(ResetVehicleAction);
 }
 

@@ -5,6 +5,7 @@
 // step, answers whether the vehicle is grounded and on screen, forwards
 // collisions as events and puts the vehicle back on its wheels on request.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderer.h"
+#include "vehicle/grounded_place.h"
 
 namespace vehicle {
 
@@ -52,7 +54,16 @@ public:
     // Visible to a camera; evaluated at most every 0.5 s of game time.
     bool VehicleIsVisible();
 
+    // Upright at the same heading, 2 m higher. A vehicle above no ground at all,
+    // or below the kill height, goes to its last grounded place instead (when it
+    // has one), since 2 m higher would leave it falling.
     virtual void ResetVehicle();
+
+    // The last place where every wheel still on the vehicle stood on static
+    // ground, remembered at each fixed step; none before the first such step.
+    const std::optional<GroundedPlace>& LastGroundedPlace() const { return _LastGroundedPlace; }
+    // A respawned clone takes over its predecessor's place.
+    void SetLastGroundedPlace(const std::optional<GroundedPlace>& place) { _LastGroundedPlace = place; }
 
     void onCreate() override;
     void onFixedStep() override;
@@ -68,6 +79,12 @@ protected:
     float _Size = 0;
     float _CurrentSpeed = 0;
     float _VelocityAngle = 0;
+
+private:
+    bool AllWheelsOnStaticGround() const;
+    bool AboveTheVoid();
+    std::optional<GroundedPlace> _LastGroundedPlace;
+    bool _ReportedLost = false;
 };
 
 }  // namespace vehicle

@@ -5,6 +5,7 @@
 #include "vehicle/ground_detection.h"
 #include "vehicle/props.h"
 #include "vehicle/wheel.h"
+#include "vehicle/world_limits.h"
 #include "vehicle/models/car_model.h"
 
 namespace vehicle {
@@ -15,6 +16,7 @@ void registerVehicleTypes() {
     r.addComponent<ObjectGroundEntity>();
     r.addComponent<TerrainGroundEntity>();
     r.addComponent<GroundDetection>();
+    r.addComponent<WorldLimits>();
     r.addComponent<VehicleController>();
     r.addComponent<CarController>();
     r.addComponent<Wheel>();
