@@ -130,7 +130,7 @@ std::string formatReference(const std::string& route, const std::vector<Referenc
     return s;
 }
 
-int runRace(const Options& options) {
+int runRace(const Options& options, RaceResult* out) {
     registerAllTypes();
     auto fail = [](const std::string& message) {
         std::fprintf(stderr, "sandbox race: %s\n", message.c_str());
@@ -255,12 +255,14 @@ int runRace(const Options& options) {
     }
 
     RaceResult result;
+    result.references = references;
     result.laps = options.laps;
     result.simulated = t;
     result.cpuSeconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     for (auto& r : racers) result.order.push_back(r->result);
     sortRacers(result.order);
     std::printf("%s", formatRace(result).c_str());
+    if (out) *out = std::move(result);
     return 0;
 }
 

@@ -21,17 +21,18 @@ struct RacerResult {
     int resets = 0;
 };
 
+struct ReferenceResult {
+    std::string vehicle;
+    AccelerationCurve curve;
+    ReferenceLap lap;
+};
+
 struct RaceResult {
     std::vector<RacerResult> order;  // finishing order: finished by time, then by laps done
     int laps = 0;
     double simulated = 0;  // game seconds raced
     double cpuSeconds = 0;
-};
-
-struct ReferenceResult {
-    std::string vehicle;
-    AccelerationCurve curve;
-    ReferenceLap lap;
+    std::vector<ReferenceResult> references;  // with --reference
 };
 
 // Finishing order: finished cars by finish time, the rest by laps completed and
@@ -40,8 +41,8 @@ void sortRacers(std::vector<RacerResult>& racers);
 std::string formatRace(const RaceResult& race);
 std::string formatReference(const std::string& route, const std::vector<ReferenceResult>& references);
 
-// Runs the tool; prints the result and returns the exit status (2 when the scene,
-// its route, its grid or the AI drivers are missing).
-int runRace(const Options& options);
+// Runs the tool; prints the result (and hands it to `out`) and returns the exit
+// status (2 when the scene, its route, its grid or the AI drivers are missing).
+int runRace(const Options& options, RaceResult* out = nullptr);
 
 }  // namespace app

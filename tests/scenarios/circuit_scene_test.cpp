@@ -110,7 +110,7 @@ TEST_P(CircuitScene, GroundUnderEveryPointBetweenTheWallsAllRound) {
     EXPECT_GT(checked, 20000);
 }
 
-TEST_P(CircuitScene, RacingLineRunsOnTheRoadWithinItsOvertakingWidths) {
+TEST_P(CircuitScene, RacingLineRunsOnTheRoad) {
     for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
         float y = 0;
         engine::Collider* ground = groundUnder(route.waypoints[i], y);
