@@ -183,13 +183,16 @@ def lateral_layout(desc, st):
     sides = {}
     for side, key in ((-1, "left"), (1, "right")):
         width, kind, kerb, limit = [], [], [], []
-        for p in st:
+        for i, p in enumerate(st):
             seg = segs[p["seg"]]
             k, wdt = seg.get(key, desc["defaults"][key])
             kind.append(k)
             width.append(float(wdt))
             turn = seg.get("turn", 0)
-            kerb.append(KERB_WIDTH if turn else 0.0)
+            # A kerb starts at nothing on a turn's first station, so it tapers in
+            # over one short turn step rather than over a long straight one.
+            first_of_turn = st[i - 1]["seg"] != p["seg"]
+            kerb.append(KERB_WIDTH if turn and not first_of_turn else 0.0)
             # On the inside of a turn the band may not reach the turn's centre.
             inside = turn and (turn > 0) == (side > 0)
             limit.append(seg["radius"] - 2.0 - w2 if inside else 1e9)
@@ -650,7 +653,7 @@ def main():
         desc = json.load(f)
     scene, st, sides, line_pts, info = build_scene(desc)
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    out = args.out or os.path.join(root, "assets", "scenes", desc["scene"] + ".json")
+    out = args.out or os.path.normpath(os.path.join(root, "assets", "scenes", desc["scene"] + ".json"))
     with open(out, "w") as f:
         json.dump(scene, f, separators=(",", ":"))
         f.write("\n")
