@@ -411,32 +411,41 @@ def build_surfaces(desc, st, sides, base_y):
 # ---- routes ----
 
 def racing_line(st, length, w2):
-    """A smooth line inside the road: the centreline relaxed towards its neighbours'
-    midpoints (which straightens it, as a driver cuts a corner), kept LINE_MARGIN
-    inside the road's edges."""
-    count = int(round(length / WAYPOINT_SPACING))
-    base = [pose_at(st, length, length * i / count) for i in range(count)]
-    off = [0.0] * count
+    """A smooth line inside the road: the lateral offsets from the centreline that
+    make the line's summed squared curvature smallest (its second differences),
+    kept LINE_MARGIN inside the road's edges. Such a line runs wide into a corner,
+    clips the inside and runs wide out of it, as a driver takes it. Solved coarse to
+    fine so the slow fourth-order smoothing reaches across whole corners."""
     lim = w2 - LINE_MARGIN
-
-    def pos(i):
-        p = base[i % count]
-        rx, rz = right_of(p["h"])
-        o = off[i % count]
-        return (p["x"] + rx * o, p["z"] + rz * o)
-
-    for _ in range(1500):
-        for i in range(count):
-            a, b, c = pos(i - 1), pos(i), pos(i + 1)
-            rx, rz = right_of(base[i]["h"])
-            mx, mz = (a[0] + c[0]) / 2 - b[0], (a[1] + c[1]) / 2 - b[1]
-            off[i] = max(-lim, min(lim, off[i] + 0.9 * (mx * rx + mz * rz)))
-    points = []
-    for i in range(count):
-        p = base[i]
-        x, z = pos(i)
-        points.append({"x": x, "z": z, "y": p["y"], "off": off[i]})
-    return points
+    offsets = None
+    for spacing in (40.0, 20.0, 10.0, WAYPOINT_SPACING):
+        count = int(round(length / spacing))
+        base = [pose_at(st, length, length * i / count) for i in range(count)]
+        rights = [right_of(p["h"]) for p in base]
+        if offsets is None:
+            off = [0.0] * count
+        else:
+            prev = len(offsets)
+            off = []
+            for i in range(count):
+                u = i * prev / count
+                k = int(u)
+                t = u - k
+                off.append(offsets[k % prev] * (1 - t) + offsets[(k + 1) % prev] * t)
+        xs = [p["x"] + r[0] * o for p, r, o in zip(base, rights, off)]
+        zs = [p["z"] + r[1] * o for p, r, o in zip(base, rights, off)]
+        for _ in range(1200):
+            for i in range(count):
+                a, b, c, d = (i - 2) % count, (i - 1) % count, (i + 1) % count, (i + 2) % count
+                fx = xs[a] - 4 * xs[b] + 6 * xs[i] - 4 * xs[c] + xs[d]
+                fz = zs[a] - 4 * zs[b] + 6 * zs[i] - 4 * zs[c] + zs[d]
+                rx, rz = rights[i]
+                o = max(-lim, min(lim, off[i] - 0.08 * (fx * rx + fz * rz)))
+                off[i] = o
+                xs[i] = base[i]["x"] + rx * o
+                zs[i] = base[i]["z"] + rz * o
+        offsets = off
+    return [{"x": x, "z": z, "y": p["y"], "off": o} for x, z, p, o in zip(xs, zs, base, offsets)]
 
 
 def circumradius(a, b, c):
