@@ -102,7 +102,8 @@ std::string formatRace(const RaceResult& race) {
         s += cell;
     }
     const double carSeconds = race.simulated * static_cast<double>(race.order.size());
-    std::snprintf(cell, sizeof cell, "%zu cars, %d laps: ", race.order.size(), race.laps);
+    std::snprintf(cell, sizeof cell, "%zu car%s, %d lap%s: ", race.order.size(), race.order.size() == 1 ? "" : "s", race.laps,
+                  race.laps == 1 ? "" : "s");
     s += cell;
     char tail[160];
     std::snprintf(tail, sizeof tail, "%.1f s raced in %.2f s of CPU, %.1f car-simulated s per CPU s\n", race.simulated,
