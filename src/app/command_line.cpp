@@ -60,6 +60,7 @@ std::string usage() {
            "               [--screenshot FILE] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
+           "       sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]\n"
            "  --headless     run without a window, audio or real input\n"
            "  --scene        a scene of the build list, or a path to a scene file\n"
            "  --seconds      simulated seconds to run (headless, screenshots; in a window: then quit)\n"
@@ -73,12 +74,15 @@ std::string usage() {
            "  --car          player 1's car by name (from the game settings' vehicle list)\n"
            "  --drive        a drive script for the player cars\n"
            "  --telemetry    write per-step telemetry of every car (JSON lines)\n"
-           "  figures        drive each car like a road test and print its figures\n";
+           "  figures        drive each car like a road test and print its figures\n"
+           "  race           race AI cars on a circuit (default scene \"circuit\") and print the result;\n"
+           "                 --reference adds each car's point-mass lap time of the racing line\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    bool raceOption = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* name) -> const std::string* {
@@ -94,6 +98,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "prepare-terrain" && i == 0) {
             o.prepareTerrain = true;
             o.headless = true;
+        } else if (a == "race" && i == 0) {
+            o.race = true;
+            o.headless = true;
+        } else if (a == "--cars" || a == "--laps") {
+            const std::string* v = value(a.c_str());
+            if (!v) return r;
+            std::uint32_t n = 0;
+            const bool cars = a == "--cars";
+            if (!parseUnsigned(*v, n) || n > 64 || (!cars && n == 0)) {
+                r.error = a + (cars ? " needs a number of cars from 0 to 64" : " needs a number of laps from 1 to 64") +
+                          ", got \"" + *v + "\"";
+                return r;
+            }
+            (cars ? o.cars : o.laps) = static_cast<int>(n);
+            raceOption = true;
+        } else if (a == "--reference") {
+            o.reference = true;
+            raceOption = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--car" || a == "--drive" || a == "--telemetry") {
@@ -170,6 +192,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option \"" + a + "\"";
             return r;
         }
+    }
+    if (raceOption && !o.race) {
+        r.error = "--cars, --laps and --reference belong to the race tool (sandbox race ...)";
+        return r;
     }
     if (o.headless && !o.screenshot.empty()) r.error = "--screenshot draws in a window; it cannot be combined with --headless";
     return r;

@@ -10,6 +10,8 @@
 //           [--car NAME] [--drive SCRIPT] [--telemetry FILE]
 //   sandbox figures [--car NAME]              road-test figures of the cars
 //   sandbox prepare-terrain --scene PATH      store the dominant texture tables of a scene's terrains
+//   sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]
+//                                             a headless race of AI cars on a circuit
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +31,10 @@ struct Options {
     std::string car;                   // player 1's car by VehicleName
     bool figures = false;              // the "figures" tool: road-test figures of the cars
     bool prepareTerrain = false;       // the "prepare-terrain" tool on --scene
+    bool race = false;                 // the "race" tool: AI cars race on --scene (default "circuit")
+    int cars = 10;                     // race: cars on the grid (0 with --reference: the reference only)
+    int laps = 3;                      // race: laps to finish
+    bool reference = false;            // race: also print the point-mass reference lap of each car
     bool split = false;                // two players in split screen
     bool inspect = false;              // print the scene's objects and fields after the run
     bool secondsGiven = false;         // --seconds was on the command line

@@ -4,13 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
-#include "app/player_car.h"
-#include "app/scripted_driver.h"
+#include "app/test_drive.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/math/math.h"
 #include "foundation/settings.h"
@@ -21,61 +17,8 @@ namespace app {
 
 namespace {
 
-constexpr float kStep = 0.02f;
 constexpr float k100 = 100.0f / 3.6f;
 constexpr float kSkidpadRadius = 40.0f;
-
-// One car on a freshly loaded proving ground, with a driver the tool steers.
-class TestDrive {
-public:
-    bool start(const std::string& car, std::string& error) {
-        engine::Time::reset();
-        runtime_ = std::make_unique<engine::Runtime>();
-        if (!runtime_->loadSceneNow("proving_ground", &error)) return false;
-        car_ = preparePlayerCar(runtime_->scene(), car, error);
-        if (!car_) return false;
-        driver_ = car_->object().addComponent<ScriptedDriver>();
-        startPosition_ = car_->transform().position();
-        for (int i = 0; i < 100; ++i) step();  // settle on the suspension
-        return true;
-    }
-    void step() {
-        runtime_->frame(kStep);
-        simulated_ += kStep;
-    }
-    vehicle::CarController& car() { return *car_; }
-    DriverValues& input() { return driver_->values; }
-    engine::Scene& scene() { return runtime_->scene(); }
-    glm::vec3 startPosition() const { return startPosition_; }
-    double simulated() const { return simulated_; }
-
-    // Steers toward a point on the line x = startX, `ahead` metres down the road.
-    void holdLine(float ahead = 25.0f) {
-        const glm::vec3 p = car_->transform().position();
-        const glm::vec3 target(startPosition_.x, p.y, p.z + ahead);
-        steerToward(target);
-    }
-    void steerToward(const glm::vec3& target) {
-        const glm::vec3 fwd = car_->transform().forward();
-        const glm::vec3 to = target - car_->transform().position();
-        const float angle = engine::signedAngle({fwd.x, 0, fwd.z}, {to.x, 0, to.z}, {0, 1, 0});
-        const float maxSteer = std::max(car_->Steer.MaxSteerAngle, 1.0f);
-        input().horizontal = std::clamp(angle / maxSteer * 1.5f, -1.0f, 1.0f);
-    }
-    // Throttle and brake toward a speed (m/s).
-    void holdSpeed(float target) {
-        const float v = car_->CurrentSpeed();
-        input().acceleration = std::clamp((target - v) * 0.6f + 0.15f, 0.0f, 1.0f);
-        input().brakeReverse = v > target + 1.5f ? std::clamp((v - target - 1.5f) * 0.3f, 0.0f, 1.0f) : 0.0f;
-    }
-
-private:
-    std::unique_ptr<engine::Runtime> runtime_;
-    vehicle::CarController* car_ = nullptr;
-    ScriptedDriver* driver_ = nullptr;
-    glm::vec3 startPosition_{0.0f};
-    double simulated_ = 0;
-};
 
 // The wheels' suspension loads added up, over the car's weight.
 float loadOverWeight(vehicle::CarController& car) {

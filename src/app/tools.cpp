@@ -4,6 +4,7 @@
 
 #include "app/figures.h"
 #include "app/headless_runner.h"
+#include "app/race.h"
 #include "app/terrain_tool.h"
 
 namespace app {
@@ -33,6 +34,10 @@ bool runTool(const Options& options, int& status) {
             std::printf("%s", formatFigures(figures).c_str());
             status = 0;
         }
+        return true;
+    }
+    if (options.race) {
+        status = runRace(options);
         return true;
     }
     return false;

@@ -1,5 +1,5 @@
 #pragma once
-// The program's tools (figures, prepare-terrain): each prints its result and
+// The program's tools (figures, prepare-terrain, race): each prints its result and
 // returns the exit status.
 
 #include "app/command_line.h"
