@@ -140,10 +140,17 @@ TEST_P(ClosedWorld, KillHeightLiesWellBelowTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ClosedWorld, ::testing::ValuesIn(kAreas), PrintArea);
 
+// The circuits are closed by walls along both sides of the road, not by a
+// rectangle: circuit_scene_test.cpp walks their corridor from wall to wall.
+const char* const kCheckedAlongTheirRoad[] = {"circuit", "circuit_short"};
+
 TEST(ClosedWorlds, EverySceneOfTheBuildListIsChecked) {
-    for (const std::string& scene : engine::resources().buildScenes())
-        EXPECT_TRUE(std::any_of(std::begin(kAreas), std::end(kAreas), [&](const WorldArea& a) { return scene == a.scene; }))
-            << scene << " is not checked";
+    for (const std::string& scene : engine::resources().buildScenes()) {
+        const bool area = std::any_of(std::begin(kAreas), std::end(kAreas), [&](const WorldArea& a) { return scene == a.scene; });
+        const bool road = std::any_of(std::begin(kCheckedAlongTheirRoad), std::end(kCheckedAlongTheirRoad),
+                                      [&](const char* s) { return scene == s; });
+        EXPECT_TRUE(area || road) << scene << " is not checked";
+    }
 }
 
 }  // namespace
