@@ -175,6 +175,11 @@ void PhysicsWorld::removeCollider(Collider& c) {
     colliderIds_.erase(rec->id);
     c.record_ = nullptr;
     std::erase_if(colliders_, [rec](const auto& p) { return p.get() == rec; });
+    // A wheel's contact of the last step may name this collider; it is read again
+    // before the next step (the wheel's own fixed step runs first), when the
+    // collider may already be gone.
+    for (WheelCollider* w : wheels_)
+        if (w->hit_.collider == &c) w->hit_.collider = nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {

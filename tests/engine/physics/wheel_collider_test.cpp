@@ -221,6 +221,21 @@ TEST_F(WheelColliderTest, AirborneWheelHangsAtFullTravelAndSpinsFreely) {
     }
 }
 
+TEST_F(WheelColliderTest, ContactForgetsAGroundThatIsDestroyed) {
+    // The last step's contact is read again before the next step; a ground
+    // destroyed in between must not be handed out.
+    SceneObject* plank = staticBox("Plank", {0.0f, -0.5f, 0.0f}, {10.0f, 1.0f, 10.0f});
+    Chassis c = car({0.0f, 0.6f, 0.0f});
+    simulate(0.5f);
+    WheelHit hit;
+    ASSERT_TRUE(c.wheels[0]->getGroundHit(hit));
+    ASSERT_EQ(hit.collider, plank->getComponent<Collider>());
+    scene.destroy(*plank);
+    scene.processDestroyed();
+    for (auto* w : c.wheels)
+        if (w->getGroundHit(hit)) EXPECT_EQ(hit.collider, nullptr);
+}
+
 TEST_F(WheelColliderTest, ParkedCarSleepsAndWakesForTorque) {
     ground();
     Chassis c = car({0.0f, 0.6f, 0.0f});
