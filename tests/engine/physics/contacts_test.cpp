@@ -81,6 +81,22 @@ TEST_F(ContactsTest, BodyAgainstStaticWallIsReportedToBothAndStaticPairsNever) {
     EXPECT_TRUE(staticProbe->enters.empty()) << "two static objects never report";
 }
 
+TEST_F(ContactsTest, ABodyStoppedJustShortOfAWallReportsTheImpactWithItsApproachSpeed) {
+    // A car-sized hull closing at 3 m/s that starts a step just short of the wall:
+    // the solver stops it in that step, while its contact points are still apart
+    // by more than the touching distance. That stop is the impact, and its report
+    // must carry the 3 m/s, not the crawl after it.
+    world().setGravity(glm::vec3(0.0f));
+    staticBox("Wall", {0.0f, 0.0f, 3.0f}, {6.0f, 3.0f, 1.0f});
+    RigidBody* car = dynamicHull("Car", {0.0f, 0.0f, 2.5f - 2.0f - 0.005f}, {2.0f, 1.4f, 4.0f}, 1200.0f);
+    auto* probe = car->object().addComponent<ContactProbe>();
+    car->setVelocity({0.0f, 0.0f, 3.0f});
+    simulate(0.2f);
+    ASSERT_FALSE(probe->enters.empty());
+    EXPECT_NEAR(probe->enters.front().relativeVelocity.z, -3.0f, 0.05f);
+    EXPECT_LT(probe->enters.front().impulse.z, -2000.0f) << "most of the stop (3600 N s) is in the report";
+}
+
 TEST_F(ContactsTest, RestingContactStaysEveryStepAndExitsOnce) {
     ground();
     auto* groundProbe = scene.find("Ground")->addComponent<ContactProbe>();
