@@ -13,6 +13,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/physics/physics_sweep.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -477,6 +478,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     rb.setFriction(0.6f);
     rb.setRestitution(0.0f);
     rb.setSleepingThresholds(0.15f, 0.15f);
+    rb.setCcdMotionThreshold(kinematic ? 0.0f : sweepThreshold(*b.compound));
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(btVector3(0, 0, 0));
     if (kinematic) {
