@@ -399,15 +399,6 @@ void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {
     aabbsStale_ = true;
 }
 
-namespace {
-float sanitizedMass(const RigidBody& b) {
-    const float m = b.mass();
-    if (std::isfinite(m) && m > 0.0f) return m;
-    log::warning(str("[RigidBody] \"", b.object().name(), "\": mass ", m, " is not positive; using 1 kg"));
-    return 1.0f;
-}
-}  // namespace
-
 void PhysicsWorld::rebuildBody(BodyRecord& b) {
     RigidBody& body = *b.body;
     const Transform& tr = body.transform();
@@ -419,7 +410,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
         oldComWorld = toGlm(b.rb->getCenterOfMassPosition());
     }
     removeFromWorld(b);
-    const float mass = sanitizedMass(body);
+    const float mass = body.mass();  // always valid: refused at setMass and when loaded
     glm::vec3 com = body.centerOfMass();
     if (!finite(com)) com = glm::vec3(0.0f);
     const bool kinematic = body.isKinematic();
