@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "support/scene_test.h"
@@ -33,6 +34,7 @@ protected:
     // of the wall's centre line and meeting it `phase` of a step's motion into a
     // step. Returns how far its nose got past the near face (m, negative in front).
     float driveIntoWall(float offset, float phase) {
+        engine::seedGlobalRandom(7);  // which hinge a loose part keeps is drawn at random
         loadScene("crash_test");
         CarController* car = playerCar("sportscar");
         if (!car) return 1e9f;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "support/scene_test.h"
@@ -33,7 +34,9 @@ struct HitCase {
 
 void PrintTo(const HitCase& c, std::ostream* os) { *os << c.car << " at " << c.speed << " m/s"; }
 
-// What the player sees from the moment the car meets the wall, over two seconds.
+// What the player sees in the second from the moment the car meets the wall:
+// the hit and the rebound. (Later, rolling back, a car may ride over a bumper
+// it lost, which is no lift from the hit.)
 struct HitResult {
     float impactSpeed = 0;    // m/s in the step before the hit
     float headingChange = 0;  // largest |heading - heading before the hit|, degrees
@@ -44,15 +47,19 @@ struct HitResult {
 
 class SquareWallHit : public testing_support::SceneTest, public testing::WithParamInterface<HitCase> {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(loadScene("crash_test")); }
-
-    HitResult hit(const HitCase& c) {
+    // One run in a freshly loaded scene; `phase` (0 .. 1) shifts the start by
+    // that share of a step's motion, so the car ends its last step before the
+    // wall at a different distance from it.
+    HitResult hit(const HitCase& c, float phase) {
         HitResult r;
+        // Which hinge a loose part keeps is drawn at random: the same draws in every run.
+        engine::seedGlobalRandom(7);
+        loadScene("crash_test");
         CarController* car = playerCar(c.car);
         if (!car) return r;
         engine::Transform& t = car->transform();
         const float nose = car->Size() * 0.5f;
-        t.setPosition({0.0f, 0.3f, kWallFace - nose - 2.0f - c.speed * 0.9f});
+        t.setPosition({0.0f, 0.3f, kWallFace - nose - 2.0f - c.speed * (0.9f + 0.02f * phase)});
         t.setRotation(glm::quat(1, 0, 0, 0));
         run(1.0f);  // settled on its springs
         std::vector<float> rest;
@@ -67,7 +74,7 @@ protected:
         bool hitWall = false;
         float before = c.speed;
         int after = 0;
-        for (int step = 0; step < 400 && after < 100; ++step) {
+        for (int step = 0; step < 400 && after < 50; ++step) {
             const float v = car->CurrentSpeed();
             driver->values.acceleration = hitWall ? 0.0f : std::clamp((c.speed - v) * 0.8f, 0.0f, 1.0f);
             run(0.02f);
@@ -95,19 +102,25 @@ protected:
 
 TEST_P(SquareWallHit, PushesTheCarStraightBack) {
     const HitCase c = GetParam();
-    const HitResult r = hit(c);
-    RecordProperty("headingChange", std::to_string(r.headingChange));
-    RecordProperty("wheelLift", std::to_string(r.wheelLift));
-    EXPECT_NEAR(r.impactSpeed, c.speed, c.speed * 0.1f) << "the drive up did not reach the speed";
-    EXPECT_LE(r.headingChange, 10.0f);
-    EXPECT_LE(r.sideSpeed, 1.0f);
-    EXPECT_LE(r.wheelLift, 0.15f);
-    EXPECT_LT(r.noseZ, kWallFace + 0.5f) << "the nose got into the wall";
+    for (float phase : {0.0f, 0.25f, 0.5f, 0.75f}) {
+        const HitResult r = hit(c, phase);
+        const std::string at = "phase " + std::to_string(phase);
+        RecordProperty("headingChange" + std::to_string(static_cast<int>(phase * 100)), std::to_string(r.headingChange));
+        RecordProperty("sideSpeed" + std::to_string(static_cast<int>(phase * 100)), std::to_string(r.sideSpeed));
+        RecordProperty("wheelLift" + std::to_string(static_cast<int>(phase * 100)), std::to_string(r.wheelLift));
+        EXPECT_NEAR(r.impactSpeed, c.speed, c.speed * 0.1f) << at << ": the drive up did not reach the speed";
+        EXPECT_LE(r.headingChange, 10.0f) << at;
+        EXPECT_LE(r.sideSpeed, 1.0f) << at;
+        EXPECT_LE(r.wheelLift, 0.15f) << at;
+        EXPECT_LT(r.noseZ, kWallFace + 0.5f) << at << ": the nose got into the wall";
+    }
 }
 
+// Up to 38 m/s: past 30 the cars used to climb the wall.
 INSTANTIATE_TEST_SUITE_P(BothCars, SquareWallHit,
                          testing::Values(HitCase{"hatchback", 10}, HitCase{"hatchback", 20}, HitCase{"hatchback", 30},
-                                         HitCase{"sportscar", 10}, HitCase{"sportscar", 20}, HitCase{"sportscar", 30}),
+                                         HitCase{"hatchback", 38}, HitCase{"sportscar", 10}, HitCase{"sportscar", 20},
+                                         HitCase{"sportscar", 30}, HitCase{"sportscar", 38}),
                          [](const testing::TestParamInfo<HitCase>& i) {
                              return std::string(i.param.car) + "_" + std::to_string(static_cast<int>(i.param.speed));
                          });

@@ -48,6 +48,13 @@ bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
     return ((ma >> lb) & 1u) && ((mb >> la) & 1u);
 }
 
+BulletParts::BulletParts() {
+    // Box against box has an algorithm of its own that gives whole faces already.
+    dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &faceContacts);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &faceContacts);
+    dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &faceContacts);
+}
+
 }  // namespace physics_detail
 
 namespace {

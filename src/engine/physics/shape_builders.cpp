@@ -74,21 +74,44 @@ BuiltShape thinBox(const glm::vec3& lo, const glm::vec3& hi) {
 
 // Indices of the extreme points in a fixed set of directions: the hull's cost
 // stays flat however dense the mesh, and the choice is deterministic.
+//
+// Where several points are equally far out (a flat face square to the
+// direction) one of them alone would make the hull lopsided: a car's flat nose
+// would keep one corner and lose its mirror image, and hit walls with it
+// first. Such a tie keeps its outermost points along the other axes, both
+// ways round (the smallest and largest by x, then y, then z, with each sign
+// combination), so a symmetric face keeps a symmetric set.
 std::vector<std::size_t> extremePoints(const std::vector<glm::vec3>& pts, int maxPoints) {
     const auto& dirs = supportDirections(maxPoints);
+    glm::vec3 lo = pts[0], hi = pts[0];
+    for (const glm::vec3& p : pts) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float tie = 1e-5f * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
     std::vector<std::size_t> picks;
     picks.reserve(dirs.size());
+    std::vector<std::size_t> tied;
     for (const glm::vec3& d : dirs) {
-        std::size_t best = 0;
-        float bestDot = glm::dot(pts[0], d);
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            const float v = glm::dot(pts[i], d);
-            if (v > bestDot) {
-                bestDot = v;
-                best = i;
-            }
+        float best = glm::dot(pts[0], d);
+        for (std::size_t i = 1; i < pts.size(); ++i) best = std::max(best, glm::dot(pts[i], d));
+        tied.clear();
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            if (glm::dot(pts[i], d) >= best - tie) tied.push_back(i);
+        if (tied.size() == 1) {
+            picks.push_back(tied[0]);
+            continue;
         }
-        picks.push_back(best);
+        for (float sx : {1.0f, -1.0f})
+            for (float sy : {1.0f, -1.0f})
+                for (float sz : {1.0f, -1.0f}) {
+                    const glm::vec3 sign(sx, sy, sz);
+                    auto less = [&](std::size_t a, std::size_t b) {
+                        const glm::vec3 pa = pts[a] * sign, pb = pts[b] * sign;
+                        return pa.x != pb.x ? pa.x < pb.x : pa.y != pb.y ? pa.y < pb.y : pa.z < pb.z;
+                    };
+                    picks.push_back(*std::min_element(tied.begin(), tied.end(), less));
+                }
     }
     std::sort(picks.begin(), picks.end());
     picks.erase(std::unique(picks.begin(), picks.end()), picks.end());

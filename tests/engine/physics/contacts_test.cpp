@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -95,6 +98,17 @@ TEST_F(ContactsTest, ABodyStoppedJustShortOfAWallReportsTheImpactWithItsApproach
     ASSERT_FALSE(probe->enters.empty());
     EXPECT_NEAR(probe->enters.front().relativeVelocity.z, -3.0f, 0.05f);
     EXPECT_LT(probe->enters.front().impulse.z, -2000.0f) << "most of the stop (3600 N s) is in the report";
+    // Its flat front meets the flat wall across its width, not at one corner,
+    // so it is stopped square and does not turn.
+    float left = 0.0f, right = 0.0f;
+    for (const ContactPoint& p : probe->enters.front().contacts) {
+        left = std::min(left, p.point.x);
+        right = std::max(right, p.point.x);
+    }
+    EXPECT_LT(left, -0.5f);
+    EXPECT_GT(right, 0.5f);
+    EXPECT_LT(std::fabs(car->angularVelocity().y), 0.05f);
+    EXPECT_LT(std::fabs(car->velocity().x), 0.05f);
 }
 
 TEST_F(ContactsTest, RestingContactStaysEveryStepAndExitsOnce) {
