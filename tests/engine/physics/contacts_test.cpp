@@ -111,6 +111,16 @@ TEST_F(ContactsTest, ABodyStoppedJustShortOfAWallReportsTheImpactWithItsApproach
     EXPECT_LT(std::fabs(car->velocity().x), 0.05f);
 }
 
+TEST_F(ContactsTest, ASmallHullDroppedOnTheGroundComesToRestAndSleeps) {
+    // Resting on a face it touches with the whole face: with one point at a
+    // time it rocked from corner to corner and never slept.
+    ground();
+    RigidBody* cube = dynamicHull("Cube", {0.0f, 0.5f, 0.0f}, glm::vec3(0.3f), 2.0f);
+    simulate(6.0f);
+    EXPECT_TRUE(cube->isSleeping());
+    EXPECT_NEAR(cube->transform().position().y, 0.15f, 0.005f);
+}
+
 TEST_F(ContactsTest, RestingContactStaysEveryStepAndExitsOnce) {
     ground();
     auto* groundProbe = scene.find("Ground")->addComponent<ContactProbe>();
