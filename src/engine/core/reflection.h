@@ -95,12 +95,35 @@ struct FieldTraits;  // read(T&, const Json&, ReadContext&), write(const T&), re
 template <class T>
 const FieldOps& fieldOps();
 
+// A rule that a field's value from a data file must keep (see Fields::checked):
+//   struct PositiveMass {
+//       static bool accepts(float kg);
+//       static std::string refusal(float got, float kept);  // the logged text
+//   };
+template <class Rule, class T>
+concept FieldRule = requires(const T& v) {
+    { Rule::accepts(v) } -> std::convertible_to<bool>;
+    { Rule::refusal(v, v) } -> std::convertible_to<std::string>;
+};
+
+template <class T, class Rule>
+const FieldOps& checkedFieldOps();
+
 class Fields {
 public:
     virtual ~Fields() = default;
     template <class T>
     void operator()(const char* name, T& value) {
         visit(name, &value, fieldOps<T>());
+    }
+    // A field whose value from a data file must pass Rule: a value that does not
+    // is logged at its place (file, path, the rule's text) and the field keeps
+    // what it had, the prefab's value or the default. Cloning and writing are as
+    // for a plain field.
+    template <class Rule, class T>
+        requires FieldRule<Rule, T>
+    void checked(const char* name, T& value) {
+        visit(name, &value, checkedFieldOps<T, Rule>());
     }
     virtual void visit(const char* name, void* value, const FieldOps& ops) = 0;
 };
@@ -385,6 +408,29 @@ const FieldOps& fieldOps() {
                 (void)map;
             }
         },
+    };
+    return ops;
+}
+
+template <class T, class Rule>
+const FieldOps& checkedFieldOps() {
+    static const FieldOps ops{
+        fieldOps<T>().kind,
+        [](void* v, const Json& j, ReadContext& ctx) {
+            T& kept = *static_cast<T*>(v);
+            T value = kept;
+            const int before = ctx.problems();
+            FieldTraits<T>::read(value, j, ctx);
+            if (ctx.problems() != before) return;
+            if (!Rule::accepts(value)) {
+                ctx.error(Rule::refusal(value, kept));
+                return;
+            }
+            kept = std::move(value);
+        },
+        fieldOps<T>().write,
+        fieldOps<T>().copy,
+        fieldOps<T>().remap,
     };
     return ops;
 }

@@ -115,6 +115,9 @@ BuiltShape BoxCollider::buildShape(const glm::vec3& scale, bool /*forMovingBody*
     auto box = std::make_unique<btBoxShape>(toBt(half));
     // The box keeps its margin inside its faces; thin plates need a thin margin.
     box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+    // Faces of their own let a flat face meeting it touch over its whole patch
+    // in one step (see buildConvexHull).
+    box->initializePolyhedralFeatures();
     out.shape = std::move(box);
     out.offset = scaledCenter(center_, s);
     out.volume = 8.0f * half.x * half.y * half.z;

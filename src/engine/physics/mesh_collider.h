@@ -6,9 +6,10 @@
 //
 // Assigning the mesh again (even the same one) rebuilds the shape before the
 // next step or query; editing a mesh's vertices alone does not, so deformation
-// code reassigns after writing vertices. Hulls keep at most kMaxHullPoints
-// points, chosen as the hull's extreme points in a fixed set of directions, so
-// contact cost stays flat however dense the mesh is. The choice is made once per
+// code reassigns after writing vertices. Hulls keep about kMaxHullPoints
+// points (a few more where a flat face keeps its corners on both sides), chosen
+// as the hull's extreme points in a fixed set of directions, so contact cost
+// stays flat however dense the mesh is. The choice is made once per
 // mesh: rebuilding after a deformation reuses it, so the hull follows the same
 // vertices as they move.
 

@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/face_contact_algorithm.h"
 #include "engine/physics/physics_records.h"
 
 namespace engine::physics_detail {
@@ -19,7 +20,9 @@ struct OverlapFilter : btOverlapFilterCallback {
 bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
 
 struct BulletParts {
+    BulletParts();
     btDefaultCollisionConfiguration config;
+    FaceContactAlgorithm::CreateFunc faceContacts;  // outlives the dispatcher that uses it
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -16,7 +16,10 @@ using namespace physics_detail;
 
 namespace {
 
-// Manifolds keep points up to 0.02 m apart; only closer ones count as touching.
+// Manifolds keep points up to a few centimetres apart; only closer ones count as
+// touching, and those that are further but that the solver pushed on: a body
+// closing fast is stopped by such a point a step before it touches, and that
+// step's approach speed is the impact.
 constexpr float kTouching = 0.01f;
 
 ColliderRecord* colliderAt(const Entity& e, int index) {
@@ -72,7 +75,8 @@ void PhysicsWorld::collectAndDispatchContacts() {
         const bool trigger = e0->kind == Entity::Kind::Trigger || e1->kind == Entity::Kind::Trigger;
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > (trigger ? 0.0f : kTouching)) continue;
+            const bool pushed = !trigger && pt.getAppliedImpulse() > 0.0f;
+            if (pt.getDistance() > (trigger ? 0.0f : kTouching) && !pushed) continue;
             const ColliderRecord* c0 = colliderAt(*e0, pt.m_index0);
             const ColliderRecord* c1 = colliderAt(*e1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;

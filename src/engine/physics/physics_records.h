@@ -71,6 +71,7 @@ struct BodyRecord {
     glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool movedThisStep = false;
     glm::vec3 preVelocity{0.0f};
+    btTransform stepStart = btTransform::getIdentity();  // centre-of-mass pose before Bullet's step
     glm::vec3 gravityStep{0.0f};  // velocity gravity added in this step's pre-step
     bool preActive = false;
     int group = 0, mask = 0;

@@ -33,9 +33,11 @@ void PhysicsWorld::step(float dt) {
     WheelSolver::run(*this, wheels_, dt);
     for (auto& j : joints_)
         if (j->constraint) j->joint->update(*j->constraint, dt);
+    rememberStepStarts();
     stepping_ = true;
     bt_->world.stepSimulation(dt, 1, dt);
     stepping_ = false;
+    sweepFastBodies();
     aabbsStale_ = true;
     ++steps_;
     writeBack();

@@ -13,6 +13,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/physics/physics_sweep.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -45,6 +46,13 @@ bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
     const auto ma = static_cast<std::uint32_t>(a->getUserIndex2());
     const auto mb = static_cast<std::uint32_t>(b->getUserIndex2());
     return ((ma >> lb) & 1u) && ((mb >> la) & 1u);
+}
+
+BulletParts::BulletParts() {
+    // Box against box has an algorithm of its own that gives whole faces already.
+    dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &faceContacts);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &faceContacts);
+    dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &faceContacts);
 }
 
 }  // namespace physics_detail
@@ -403,15 +411,6 @@ void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {
     aabbsStale_ = true;
 }
 
-namespace {
-float sanitizedMass(const RigidBody& b) {
-    const float m = b.mass();
-    if (std::isfinite(m) && m > 0.0f) return m;
-    log::warning(str("[RigidBody] \"", b.object().name(), "\": mass ", m, " is not positive; using 1 kg"));
-    return 1.0f;
-}
-}  // namespace
-
 void PhysicsWorld::rebuildBody(BodyRecord& b) {
     RigidBody& body = *b.body;
     const Transform& tr = body.transform();
@@ -423,7 +422,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
         oldComWorld = toGlm(b.rb->getCenterOfMassPosition());
     }
     removeFromWorld(b);
-    const float mass = sanitizedMass(body);
+    const float mass = body.mass();  // always valid: refused at setMass and when loaded
     glm::vec3 com = body.centerOfMass();
     if (!finite(com)) com = glm::vec3(0.0f);
     const bool kinematic = body.isKinematic();
@@ -482,6 +481,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     rb.setFriction(0.6f);
     rb.setRestitution(0.0f);
     rb.setSleepingThresholds(0.15f, 0.15f);
+    rb.setCcdMotionThreshold(kinematic ? 0.0f : sweepThreshold(*b.compound));
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(btVector3(0, 0, 0));
     if (kinematic) {

@@ -7,7 +7,8 @@
 //      (v / (1 + d dt)), gravity and accumulated forces, move kinematic bodies
 //      and triggers that follow bodies, drive joint springs;
 //   3. wheels: suspension, tyres and spin (wheel_collider.h);
-//   4. one Bullet step of dt;
+//   4. one Bullet step of dt; bodies that moved fast are swept along their
+//      motion and stopped where they first touched (physics_sweep.cpp);
 //   5. write the poses back to the objects (parents before children);
 //   6. joints over their break force or torque are removed;
 //   7. contacts are merged per collider pair, ordered by the pairs' collider ids
@@ -126,6 +127,10 @@ private:
     void removeConstraint(physics_detail::JointRecord& j);
     void buildConstraint(physics_detail::JointRecord& j);
     void preStep(float dt);
+    // Continuous collision (physics_sweep.cpp): poses before Bullet's step, and
+    // fast bodies put back where their sweep first touched something.
+    void rememberStepStarts();
+    void sweepFastBodies();
     void writeBack();
     void checkJointBreaks(float dt);
     void collectAndDispatchContacts();

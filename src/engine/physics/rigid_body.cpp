@@ -1,6 +1,7 @@
 #include "engine/physics/rigid_body.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -20,8 +21,20 @@ std::span<const char* const> enumNames(RigidbodyInterpolation) {
 
 RigidBody::~RigidBody() = default;
 
+namespace {
+struct MassRule {
+    static bool accepts(float kg) { return RigidBody::isValidMass(kg); }
+    static std::string refusal(float got, float kept) {
+        return str("mass must be a finite number of at least ", RigidBody::kMinMass, " kg, got ", got, "; kept ",
+                   kept, " kg");
+    }
+};
+}  // namespace
+
+bool RigidBody::isValidMass(float kg) { return std::isfinite(kg) && kg >= kMinMass; }
+
 void RigidBody::reflect(Fields& f) {
-    f("mass", mass_);
+    f.checked<MassRule>("mass", mass_);
     f("drag", drag_);
     f("angularDrag", angularDrag_);
     f("centerOfMass", centerOfMass_);
@@ -50,8 +63,9 @@ void changed(RigidBody& b) {
 }  // namespace
 
 void RigidBody::setMass(float kg) {
-    if (!std::isfinite(kg) || kg <= 0.0f) {
-        log::warning(str("[RigidBody] \"", object().name(), "\": mass ", kg, " refused, kept ", mass_));
+    if (!isValidMass(kg)) {
+        log::warning(str("[RigidBody] \"", object().name(), "\": mass ", kg, " refused (at least ", kMinMass,
+                         " kg and finite), kept ", mass_));
         return;
     }
     if (kg == mass_) return;

@@ -29,8 +29,13 @@ class RigidBody : public Component {
 public:
     ~RigidBody() override;
 
+    // Below this a body's inverse mass and inertia leave single precision.
+    static constexpr float kMinMass = 0.001f;  // kg
+    static bool isValidMass(float kg);
     float mass() const { return mass_; }
-    // kg; zero, negative or non-finite values are refused with a warning.
+    // kg; a value that is not finite or below kMinMass is refused with a warning
+    // and the mass stays. From a data file the same values are refused with an
+    // error naming the file and the field.
     void setMass(float kg);
     float drag() const { return drag_; }
     void setDrag(float perSecond);         // >= 0

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
@@ -24,7 +25,11 @@ glm::vec3 absScale(const glm::vec3& s) {
 }
 
 // Directions spread over the sphere: the axes and diagonals first (so the
-// bounding box is kept exactly), then a Fibonacci spiral.
+// bounding box is kept exactly), then a Fibonacci spiral over one octant copied
+// into all eight. The set is its own mirror image in each axis plane, so a mesh
+// that is symmetric (a car, left and right) gets a hull that is symmetric too:
+// a spiral over the whole sphere picks a point further out on one side than on
+// the other, and a square hit then lands on that side first.
 const std::vector<glm::vec3>& supportDirections(int count) {
     static std::vector<glm::vec3> dirs;
     static int built = 0;
@@ -39,13 +44,17 @@ const std::vector<glm::vec3>& supportDirections(int count) {
     for (float x : {1.0f, -1.0f})
         for (float y : {1.0f, -1.0f})
             for (float z : {1.0f, -1.0f}) dirs.push_back(glm::normalize(glm::vec3(x, y, z)));
-    const int rest = std::max(0, count - static_cast<int>(dirs.size()));
+    const int perOctant = std::max(0, count - static_cast<int>(dirs.size())) / 8;
     const float golden = 2.39996323f;
-    for (int i = 0; i < rest; ++i) {
-        const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(rest);
+    for (int i = 0; i < perOctant; ++i) {
+        // Spiral points over the upper half sphere, folded into the first octant.
+        const float y = 1.0f - (static_cast<float>(i) + 0.5f) / static_cast<float>(perOctant);
         const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
         const float phi = golden * static_cast<float>(i);
-        dirs.emplace_back(r * std::cos(phi), y, r * std::sin(phi));
+        const glm::vec3 d(std::fabs(r * std::cos(phi)), y, std::fabs(r * std::sin(phi)));
+        for (float sx : {1.0f, -1.0f})
+            for (float sy : {1.0f, -1.0f})
+                for (float sz : {1.0f, -1.0f}) dirs.emplace_back(d.x * sx, d.y * sy, d.z * sz);
     }
     built = count;
     return dirs;
@@ -56,6 +65,7 @@ BuiltShape thinBox(const glm::vec3& lo, const glm::vec3& hi) {
     const glm::vec3 half = glm::max((hi - lo) * 0.5f, glm::vec3(kMinThickness * 0.5f));
     auto box = std::make_unique<btBoxShape>(toBt(half));
     box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+    box->initializePolyhedralFeatures();
     out.shape = std::move(box);
     out.offset = (lo + hi) * 0.5f;
     out.volume = 8.0f * half.x * half.y * half.z;
@@ -64,21 +74,44 @@ BuiltShape thinBox(const glm::vec3& lo, const glm::vec3& hi) {
 
 // Indices of the extreme points in a fixed set of directions: the hull's cost
 // stays flat however dense the mesh, and the choice is deterministic.
+//
+// Where several points are equally far out (a flat face square to the
+// direction) one of them alone would make the hull lopsided: a car's flat nose
+// would keep one corner and lose its mirror image, and hit walls with it
+// first. Such a tie keeps its outermost points along the other axes, both
+// ways round (the smallest and largest by x, then y, then z, with each sign
+// combination), so a symmetric face keeps a symmetric set.
 std::vector<std::size_t> extremePoints(const std::vector<glm::vec3>& pts, int maxPoints) {
     const auto& dirs = supportDirections(maxPoints);
+    glm::vec3 lo = pts[0], hi = pts[0];
+    for (const glm::vec3& p : pts) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float tie = 1e-5f * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
     std::vector<std::size_t> picks;
     picks.reserve(dirs.size());
+    std::vector<std::size_t> tied;
     for (const glm::vec3& d : dirs) {
-        std::size_t best = 0;
-        float bestDot = glm::dot(pts[0], d);
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            const float v = glm::dot(pts[i], d);
-            if (v > bestDot) {
-                bestDot = v;
-                best = i;
-            }
+        float best = glm::dot(pts[0], d);
+        for (std::size_t i = 1; i < pts.size(); ++i) best = std::max(best, glm::dot(pts[i], d));
+        tied.clear();
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            if (glm::dot(pts[i], d) >= best - tie) tied.push_back(i);
+        if (tied.size() == 1) {
+            picks.push_back(tied[0]);
+            continue;
         }
-        picks.push_back(best);
+        for (float sx : {1.0f, -1.0f})
+            for (float sy : {1.0f, -1.0f})
+                for (float sz : {1.0f, -1.0f}) {
+                    const glm::vec3 sign(sx, sy, sz);
+                    auto less = [&](std::size_t a, std::size_t b) {
+                        const glm::vec3 pa = pts[a] * sign, pb = pts[b] * sign;
+                        return pa.x != pb.x ? pa.x < pb.x : pa.y != pb.y ? pa.y < pb.y : pa.z < pb.z;
+                    };
+                    picks.push_back(*std::min_element(tied.begin(), tied.end(), less));
+                }
     }
     std::sort(picks.begin(), picks.end());
     picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
@@ -123,21 +156,37 @@ BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& s
         log::warning(str("[MeshCollider] \"", owner, "\" is smaller than 1 cm; using a small box"));
         return thinBox(lo, hi);
     }
-    // The chosen points are hull vertices already. Pull each in towards the centre
-    // by the margin that Bullet adds back around the hull, so the rounded hull sits
-    // on the mesh (within a few millimetres at sharp corners).
+    // Without faces, two convex shapes touch at one point per step: a flat front
+    // meeting a flat wall takes the whole impact at whichever corner is a hair
+    // deeper and is spun round by it. With faces (of both shapes) the contact is
+    // clipped to the patch where they overlap, corners on both sides at once.
+    // The faces are those of the chosen points, on the mesh surface.
+    // A flat point set has no inside for faces to bound: it stays a rounded
+    // hull, which its margin keeps solid.
+    auto shape = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& p : chosen) shape->addPoint(toBt(p), false);
+    shape->initializePolyhedralFeatures();
+    if (const btConvexPolyhedron* faces = shape->getConvexPolyhedron(); !faces || faces->m_faces.size() < 4) {
+        shape = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& p : chosen) shape->addPoint(toBt(p), false);
+    }
+    // For the rest of the collision tests Bullet rounds the hull by a margin
+    // outside its points: pull each point in towards the centre by that margin,
+    // so the rounded hull sits on the mesh too (within a few millimetres at
+    // sharp corners). The faces above keep their own copy of the points.
     glm::vec3 centre(0.0f);
     for (const glm::vec3& p : chosen) centre += p;
     centre /= static_cast<float>(chosen.size());
     const float margin = std::min(kHullMargin, 0.25f * std::min({extent.x, extent.y, extent.z}) + 0.002f);
-    auto shape = std::make_unique<btConvexHullShape>();
-    for (const glm::vec3& p : chosen) {
-        const glm::vec3 out = p - centre;
+    btVector3* hullPoints = shape->getUnscaledPoints();
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const glm::vec3 out = chosen[i] - centre;
         const float len = glm::length(out);
-        shape->addPoint(toBt(len > margin ? p - out * (margin / len) : centre), false);
+        hullPoints[i] = toBt(len > margin ? chosen[i] - out * (margin / len) : centre);
     }
-    shape->recalcLocalAabb();
+    // The cached box includes the margin in force when it is computed.
     shape->setMargin(margin);
+    shape->recalcLocalAabb();
     BuiltShape out;
     out.shape = std::move(shape);
     const glm::vec3 ext = glm::max(hi - lo, glm::vec3(kMinThickness));

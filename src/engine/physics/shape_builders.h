@@ -11,8 +11,8 @@
 
 namespace engine::physics_detail {
 
-// A convex hull around the scaled points, reduced to at most maxPoints extreme
-// points. Non-finite points are skipped; points that span less than 1 cm give a
+// A convex hull around the scaled points, reduced to about maxPoints extreme
+// points (a flat face square to a direction keeps its corners on both sides). Non-finite points are skipped; points that span less than 1 cm give a
 // small box (logged), no points give no shape. Flat point sets make a flat hull,
 // which the margin keeps solid.
 //

@@ -75,9 +75,11 @@ TEST_F(Crash, AHardHitDentsTheNoseAndTheColliderFollows) {
     EXPECT_NEAR(noseBefore, 2.0f, 0.01f);
     drive(0.5f);
     ASSERT_GT(controller->LastHitTime, 0) << "the car reached the wall";
-    // At the contact: 15 m/s x (w 0.6 x 0.01) x DeformMultiplier 1 x curve 1 x noise 0.5..1.5.
+    // Per contact: 15 m/s x (w 0.6 x 0.01) x DeformMultiplier 1 x curve 1 x noise 0.5..1.5.
+    // The flat nose meets the wall over its face, so the collision brings
+    // MaxContactPoints contacts, each pushing the nose within its radius.
     EXPECT_GT(deepestDent(), 0.5f * 0.09f);
-    EXPECT_LT(deepestDent(), 1.5f * 0.09f + 1e-4f);
+    EXPECT_LT(deepestDent(), static_cast<float>(controller->MaxContactPoints) * 1.5f * 0.09f + 1e-4f);
     const auto& now = controller->DamageableMeshes[0].Mesh->vertices;
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (original[i].z < 0.1f) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -79,6 +82,43 @@ TEST_F(ContactsTest, BodyAgainstStaticWallIsReportedToBothAndStaticPairsNever) {
     EXPECT_NEAR(ballProbe->enters[0].contacts[0].normal.z, -1.0f, 1e-3f);
     EXPECT_NEAR(wallProbe->enters[0].contacts[0].normal.z, 1.0f, 1e-3f);
     EXPECT_TRUE(staticProbe->enters.empty()) << "two static objects never report";
+}
+
+TEST_F(ContactsTest, ABodyStoppedJustShortOfAWallReportsTheImpactWithItsApproachSpeed) {
+    // A car-sized hull closing at 3 m/s that starts a step just short of the wall:
+    // the solver stops it in that step, while its contact points are still apart
+    // by more than the touching distance. That stop is the impact, and its report
+    // must carry the 3 m/s, not the crawl after it.
+    world().setGravity(glm::vec3(0.0f));
+    staticBox("Wall", {0.0f, 0.0f, 3.0f}, {6.0f, 3.0f, 1.0f});
+    RigidBody* car = dynamicHull("Car", {0.0f, 0.0f, 2.5f - 2.0f - 0.005f}, {2.0f, 1.4f, 4.0f}, 1200.0f);
+    auto* probe = car->object().addComponent<ContactProbe>();
+    car->setVelocity({0.0f, 0.0f, 3.0f});
+    simulate(0.2f);
+    ASSERT_FALSE(probe->enters.empty());
+    EXPECT_NEAR(probe->enters.front().relativeVelocity.z, -3.0f, 0.05f);
+    EXPECT_LT(probe->enters.front().impulse.z, -2000.0f) << "most of the stop (3600 N s) is in the report";
+    // Its flat front meets the flat wall across its width, not at one corner,
+    // so it is stopped square and does not turn.
+    float left = 0.0f, right = 0.0f;
+    for (const ContactPoint& p : probe->enters.front().contacts) {
+        left = std::min(left, p.point.x);
+        right = std::max(right, p.point.x);
+    }
+    EXPECT_LT(left, -0.5f);
+    EXPECT_GT(right, 0.5f);
+    EXPECT_LT(std::fabs(car->angularVelocity().y), 0.05f);
+    EXPECT_LT(std::fabs(car->velocity().x), 0.05f);
+}
+
+TEST_F(ContactsTest, ASmallHullDroppedOnTheGroundComesToRestAndSleeps) {
+    // Resting on a face it touches with the whole face: with one point at a
+    // time it rocked from corner to corner and never slept.
+    ground();
+    RigidBody* cube = dynamicHull("Cube", {0.0f, 0.5f, 0.0f}, glm::vec3(0.3f), 2.0f);
+    simulate(6.0f);
+    EXPECT_TRUE(cube->isSleeping());
+    EXPECT_NEAR(cube->transform().position().y, 0.15f, 0.005f);
 }
 
 TEST_F(ContactsTest, RestingContactStaysEveryStepAndExitsOnce) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh.h"
 
 namespace physics_testing {
 
@@ -62,6 +65,25 @@ protected:
     engine::RigidBody* dynamicBox(const std::string& name, const glm::vec3& position, const glm::vec3& size, float mass) {
         engine::SceneObject* o = object(name, position);
         o->addComponent<engine::BoxCollider>()->setSize(size);
+        auto* rb = o->addComponent<engine::RigidBody>();
+        rb->setMass(mass);
+        return rb;
+    }
+    // A dynamic body whose collider is the convex hull of a box's eight corners,
+    // the kind of collider car bodies have.
+    static engine::MeshPtr boxMesh(const glm::vec3& size) {
+        auto m = std::make_shared<engine::Mesh>();
+        const glm::vec3 h = size * 0.5f;
+        for (float x : {-h.x, h.x})
+            for (float y : {-h.y, h.y})
+                for (float z : {-h.z, h.z}) m->vertices.emplace_back(x, y, z);
+        return m;
+    }
+    engine::RigidBody* dynamicHull(const std::string& name, const glm::vec3& position, const glm::vec3& size, float mass) {
+        engine::SceneObject* o = object(name, position);
+        auto* mc = o->addComponent<engine::MeshCollider>();
+        mc->setSharedMesh(boxMesh(size));
+        mc->setConvex(true);
         auto* rb = o->addComponent<engine::RigidBody>();
         rb->setMass(mass);
         return rb;

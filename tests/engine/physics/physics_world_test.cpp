@@ -196,7 +196,7 @@ TEST_F(PhysicsWorldTest, BadValuesAreRefusedOrReplacedWithoutCrashing) {
     b->setCenterOfMass({0.0f, NAN, 0.0f});
     b->setDrag(-3.0f);
     EXPECT_GE(log.count(LogLevel::Warning), 7u);
-    // Zero mass and a negative radius coming from a data file are replaced when the body is built.
+    // Zero mass from a data file is refused as it is read; a negative radius is replaced when the body is built.
     SceneObject* o = scene.createStaged("FromData");
     o->transform().setPosition({5.0f, 10.0f, 0.0f});
     auto* sphere = o->addComponent<SphereCollider>();
@@ -218,7 +218,8 @@ TEST_F(PhysicsWorldTest, BadValuesAreRefusedOrReplacedWithoutCrashing) {
     EXPECT_LT(b->transform().position().y, 10.0f);
     EXPECT_LT(dataBody->transform().position().y, 10.0f) << "a bad radius still gives a falling body";
     EXPECT_TRUE(log.contains(LogLevel::Warning, "no positive radius"));
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "is not positive; using 1 kg"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "test: /mass: mass must be"));
+    EXPECT_FLOAT_EQ(dataBody->mass(), 1.0f);
     EXPECT_TRUE(log.contains(LogLevel::Warning, "no mesh with vertices"));
 }
 

@@ -1,0 +1,141 @@
+// Continuous collision for fast bodies. A step checks for contacts only where
+// the bodies end up: a body that covers more than a fraction of its own
+// thickness in one step can land deep inside a wall, where the solver pushes it
+// out through the nearest face (over the top, or out of the far side), or
+// beyond a thin wall without touching it at all.
+//
+// Bullet's own continuous mode sweeps a sphere from the centre of mass, and only
+// for bodies whose whole shape is convex; ours are compounds. Its sphere also
+// stops the centre, not the surface: a car's nose would still end up a metre
+// and more inside the wall. So after Bullet's step each fast body's convex
+// shapes are swept along the step's motion, and a body that would have gone
+// deeper into something than it may move in a step unswept is put back to that
+// depth. Its velocity is left alone: the next step finds it touching and the
+// solver, and the collision report, handle the impact as usual, with the
+// approach speed.
+//
+// It is not put back to where it first touched: a rounded nose touches first
+// at one point, and the solver would stop the whole car at that point and
+// swing it round. At the depth an unswept step would reach, the contact is
+// the face that meets the wall. That depth is at most a quarter of the body's
+// thinnest extent, so the way out of the surface is still the way it came.
+
+#include <algorithm>
+#include <cmath>
+
+#include <LinearMath/btTransformUtil.h>
+
+#include "engine/physics/physics_bullet_parts.h"
+#include "engine/physics/physics_sweep.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+namespace {
+
+// Sweeping starts once a step moves a body by this share of its thinnest extent.
+constexpr float kSweepShare = 0.25f;
+constexpr float kMinSweepMotion = 0.001f;  // m
+
+// How far along the step's motion a body may go: up to where it is `allowed`
+// deep into the first thing in its way, as the step's contacts would see it.
+// Its own shapes, triggers and pairs the filters keep apart do not count, and
+// neither does a surface that the motion would not take it deeper into than
+// that (it slides along the ground, or it already touches and the contact
+// there handles it).
+struct DeepestAllowed : btCollisionWorld::ConvexResultCallback {
+    DeepestAllowed(btCollisionObject& self, const btVector3& motion, float allowed, btOverlappingPairCache& pairs,
+                   btDispatcher& dispatcher)
+        : self_(&self), motion_(motion), allowed_(allowed), pairs_(&pairs), dispatcher_(&dispatcher) {}
+
+    float fraction = 1.0f;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == self_ || !other->hasContactResponse()) return false;
+        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        if (!pairs_->needsBroadphaseCollision(proxy, self_->getBroadphaseHandle())) return false;
+        return dispatcher_->needsCollision(self_, other);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitCollisionObject == self_) return 1.0f;
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const float approach = -n.dot(motion_);  // depth the whole step's motion would take it in
+        if (approach <= allowed_) return 1.0f;
+        fraction = std::min(fraction, r.m_hitFraction + allowed_ / approach);
+        return r.m_hitFraction;
+    }
+
+private:
+    btCollisionObject* self_;
+    btVector3 motion_;
+    float allowed_;
+    btOverlappingPairCache* pairs_;
+    btDispatcher* dispatcher_;
+};
+
+}  // namespace
+
+float sweepThreshold(const btCompoundShape& shape) {
+    if (shape.getNumChildShapes() == 0) return 0.0f;
+    // The children's boxes: the compound's own box carries a margin of its own.
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < shape.getNumChildShapes(); ++i) {
+        btVector3 childLo, childHi;
+        shape.getChildShape(i)->getAabb(shape.getChildTransform(i), childLo, childHi);
+        lo.setMin(childLo);
+        hi.setMax(childHi);
+    }
+    const btVector3 extent = hi - lo;
+    const float thinnest = std::min({extent.x(), extent.y(), extent.z()});
+    return std::max(kMinSweepMotion, kSweepShare * thinnest);
+}
+
+}  // namespace physics_detail
+
+void PhysicsWorld::rememberStepStarts() {
+    for (auto& rec : bodies_)
+        if (rec->inWorld && !rec->kinematic) rec->stepStart = rec->rb->getWorldTransform();
+}
+
+void PhysicsWorld::sweepFastBodies() {
+    btCollisionWorld& world = bt_->world;
+    for (auto& rec : bodies_) {
+        BodyRecord& b = *rec;
+        if (!b.inWorld || b.kinematic || !b.compound) continue;
+        btRigidBody& rb = *b.rb;
+        const float threshold = rb.getCcdMotionThreshold();
+        const btTransform from = b.stepStart;
+        const btTransform to = rb.getWorldTransform();
+        const btVector3 motion = to.getOrigin() - from.getOrigin();
+        if (threshold <= 0.0f || motion.length2() <= threshold * threshold) continue;
+        float fraction = 1.0f;
+        for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
+            const btCollisionShape* child = b.compound->getChildShape(i);
+            if (!child->isConvex()) continue;
+            const btTransform& local = b.compound->getChildTransform(i);
+            DeepestAllowed sweep(rb, motion, threshold, *world.getPairCache(), *world.getDispatcher());
+            // The layer a child collides as (see childShapesCollide).
+            const int layer = child->getUserIndex();
+            sweep.m_collisionFilterGroup = layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : b.group;
+            sweep.m_collisionFilterMask = layer >= 0 && layer < 32 ? child->getUserIndex2() : b.mask;
+            world.convexSweepTest(static_cast<const btConvexShape*>(child), from * local, to * local, sweep);
+            fraction = std::min(fraction, sweep.fraction);
+        }
+        if (fraction >= 1.0f) continue;
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+        btTransform reached;
+        btTransformUtil::integrateTransform(from, linear, angular, fraction, reached);
+        rb.setWorldTransform(reached);
+        rb.setInterpolationWorldTransform(reached);
+        world.updateSingleAabb(&rb);
+    }
+}
+
+}  // namespace engine
