@@ -107,10 +107,12 @@ void Runtime::frame(float unscaledDelta) {
         ++fixedSteps_;
     }
     s.runStarts();
+    s.runSystemsBeforeFrame();
     s.runFrame();
     s.routines().resumeFrameWaits();
     s.runAfterFrame();
     runHooks(Hook::Draw);
+    s.runSystemsAfterDrawing();
     s.routines().resumeEndOfFrameWaits();
     s.processDestroyed();
     applyPendingLoad();
