@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/input/gamepad.h"
 #include "engine/math/math.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/preferences.h"
@@ -309,14 +310,62 @@ bool CameraController::CheckObstacles() {
     engine::Transform* view = transformOf(CameraViewTransform);
     if (!view) return false;
     const glm::vec3 origin = transform().position();
-    const glm::vec3 dir = engine::safeNormalize(view->position() - origin);
-    if (dir != glm::vec3(0.0f) && RayDistance > 0.0f &&
-        scene().system<engine::PhysicsWorld>().raycast(origin, dir, RayHit, RayDistance, ObstacleMask)) {
-        view->setPosition(RayHit.point - dir * DistanceToObstacle);
+    // Aim at the preset's place, not where an earlier pull-in or lean left the view.
+    const engine::Transform* parent = view->parent();
+    const glm::vec3 base = parent ? parent->transformPoint(LocalCameraPos) : LocalCameraPos;
+    const glm::vec3 dir = engine::safeNormalize(base - origin);
+    float distance = 0.0f;
+    if (dir != glm::vec3(0.0f) && RayDistance > 0.0f && ClearDistance(origin, dir, RayDistance, distance)) {
+        view->setPosition(origin + dir * distance);
         return true;
     }
     view->setLocalPosition(LocalCameraPos);
     return false;
+}
+
+float CameraController::ViewClearanceRadius() const {
+    float reach = 0.0f;
+    if (const engine::Camera* cam = MainCamera.get()) {
+        const float halfHeight = std::tan(0.5f * cam->effectiveFieldOfView() * engine::kDeg2Rad);
+        // The screen's shape is not known here: a 16:9 screen, split as the viewport says.
+        const glm::vec2 rect = cam->viewport.size;
+        const float aspect = rect.y > 0.0f ? 16.0f / 9.0f * rect.x / rect.y : 16.0f / 9.0f;
+        reach = cam->effectiveNear() * std::sqrt(1.0f + halfHeight * halfHeight * (1.0f + aspect * aspect));
+    }
+    if (const CameraPreset* preset = ActivePreset(); preset && preset->EnableShake) reach += glm::length(preset->ShakeCameraRadius);
+    return std::max(DistanceToObstacle, reach);
+}
+
+bool CameraController::IsOwnCollider(const engine::Collider& collider) const {
+    const engine::Transform& t = collider.transform();
+    if (const vehicle::VehicleController* vehicle = Vehicle(); vehicle && t.isChildOf(vehicle->transform())) return true;
+    if (const vehicle::CarController* car = Car())
+        if (const vehicle::VehicleController* trailer = car->ConnectedTrailer(); trailer && t.isChildOf(trailer->transform()))
+            return true;
+    return false;
+}
+
+bool CameraController::ClearDistance(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance) {
+    engine::PhysicsWorld& world = scene().system<engine::PhysicsWorld>();
+    const float radius = ViewClearanceRadius();
+    const engine::ColliderFilter ignore = [this](const engine::Collider& c) { return IsOwnCollider(c); };
+    float clear = length;
+    bool blocked = false;
+    engine::RaycastHit hit;
+    if (world.sphereCast(origin, radius, dir, hit, length, ObstacleMask, ignore)) {
+        clear = hit.distance;
+        RayHit = hit;
+        blocked = true;
+    }
+    // The plain ray also sees what the sweep cannot: a surface closer to the pivot
+    // than the radius (the sweep ignores what it starts in) and very large boxes.
+    if (world.raycast(origin, dir, hit, length + radius, ObstacleMask, ignore) && hit.distance - radius < clear) {
+        clear = hit.distance - radius;
+        RayHit = hit;
+        blocked = true;
+    }
+    distance = blocked ? std::clamp(clear, std::min(radius, length), length) : length;
+    return blocked;
 }
 
 void CameraController::ApplyGForce() {
@@ -326,6 +375,13 @@ void CameraController::ApplyGForce() {
     glm::vec3 p = view->localPosition();
     p.z -= CarSpeedDelta * (CarSpeedDelta > 0.0f ? preset->AccelerationGForceMultiplier : preset->BrakeGForceMultiplier);
     view->setLocalPosition(p);
+    // Leaning back moves the view past the length the obstacle test checked.
+    const glm::vec3 origin = transform().position();
+    const glm::vec3 offset = view->position() - origin;
+    const float length = glm::length(offset);
+    float distance = 0.0f;
+    if (length > RayDistance && ClearDistance(origin, offset / length, length, distance))
+        view->setPosition(origin + offset / length * distance);
 }
 
 void CameraController::UpdateEffects() {
