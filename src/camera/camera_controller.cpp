@@ -110,7 +110,12 @@ glm::vec3 CameraController::TargetPoint() {
     const std::uint64_t frame = engine::Time::frameCount();
     if (_TargetPointValid && CurrentFrame == frame) return _TargetPoint;
 
-    glm::vec3 point = vehicle->transform().transformPoint(vehicle->Bounds().center);
+    // Where the car is drawn in this frame, so the view moves with the picture and not
+    // in the fixed steps' strides.
+    glm::vec3 drawnPosition;
+    glm::quat drawnRotation;
+    scene().system<engine::PhysicsWorld>().drawnPose(*vehicle->RB(), drawnPosition, drawnRotation);
+    glm::vec3 point = drawnPosition + drawnRotation * (vehicle->transform().lossyScale() * vehicle->Bounds().center);
     const CameraPreset* preset = ActivePreset();
     if (preset && preset->EnableVelocityOffset) point += vehicle->RB()->velocity() * preset->VelocityMultiplier;
     _TargetPoint = point;

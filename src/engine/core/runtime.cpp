@@ -107,10 +107,10 @@ void Runtime::frame(float unscaledDelta) {
         ++fixedSteps_;
     }
     s.runStarts();
-    s.runSystemsBeforeFrame();
     s.runFrame();
     s.routines().resumeFrameWaits();
     s.runAfterFrame();
+    s.runSystemsBeforeDrawing();
     runHooks(Hook::Draw);
     s.runSystemsAfterDrawing();
     s.routines().resumeEndOfFrameWaits();

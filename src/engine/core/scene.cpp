@@ -361,8 +361,8 @@ void Scene::runFixedStep() {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedCallbacks();
 }
 
-void Scene::runSystemsBeforeFrame() {
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeFrameCallbacks();
+void Scene::runSystemsBeforeDrawing() {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeDrawing();
 }
 
 void Scene::runSystemsAfterDrawing() {

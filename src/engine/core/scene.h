@@ -29,9 +29,8 @@ public:
     virtual ~SceneSystem() = default;
     // After every fixed-step callback of one step (the physics step goes here).
     virtual void afterFixedCallbacks() {}
-    // After the frame's fixed steps, before its frame callbacks.
-    virtual void beforeFrameCallbacks() {}
-    // After the frame is drawn, before the end-of-frame routines.
+    // Around the frame's draw hooks, after every frame and after-frame callback.
+    virtual void beforeDrawing() {}
     virtual void afterDrawing() {}
     // Just before an object is freed (its components got onDestroy already).
     virtual void objectDestroyed(SceneObject&) {}
@@ -104,9 +103,9 @@ public:
     // Frame passes, in the order the runtime calls them.
     void runStarts();
     void runFixedStep();  // fixed-step callbacks, then every system's afterFixedCallbacks
-    void runSystemsBeforeFrame();
     void runFrame();
     void runAfterFrame();
+    void runSystemsBeforeDrawing();
     void runSystemsAfterDrawing();
 
     // Internal, for SceneObject and Component.

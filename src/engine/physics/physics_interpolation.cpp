@@ -43,11 +43,28 @@ int depthOf(const Transform& t) {
     for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
     return depth;
 }
+
+// The share of a step that game time has run past the latest fixed step.
+float drawShare() {
+    const double step = Time::fixedDeltaTime();
+    return step > 0.0 ? clamp01(static_cast<float>((Time::exactTime() - Time::exactFixedTime()) / step)) : 1.0f;
+}
+
+// This frame's drawn pose, or false when the body is shown where its transform is.
+bool blendNow(const BodyRecord& b, glm::vec3& position, glm::quat& rotation) {
+    const PoseHistory& h = b.poses;
+    if (!h.valid || !b.inWorld || !drawsBetweenSteps(b)) return false;
+    // Moved by game code since the step (a reset, a respawn): shown where it was put,
+    // never swept across the jump.
+    if (b.body->transform().poseVersion() != h.afterVersion) return false;
+    blendedPose(h, b.body->interpolation() == RigidbodyInterpolation::Extrapolate, drawShare(), Time::fixedDeltaTime(),
+                position, rotation);
+    return true;
+}
 }  // namespace
 
 void PhysicsWorld::rememberPosesBeforeStep() {
-    // A frame that drew and never put the simulated poses back must not feed a
-    // drawn pose to the step as if game code had moved the body.
+    // Drawing that never put the simulated poses back must not reach the step as a teleport.
     for (auto& rec : bodies_)
         if (rec->poses.inFrame) {
             afterDrawing();
@@ -83,10 +100,16 @@ void PhysicsWorld::rememberPosesAfterStep() {
     }
 }
 
-void PhysicsWorld::beforeFrameCallbacks() {
-    const double step = Time::fixedDeltaTime();
-    const float share = step > 0.0 ? clamp01(static_cast<float>((Time::exactTime() - Time::exactFixedTime()) / step)) : 1.0f;
+bool PhysicsWorld::drawnPose(const RigidBody& body, glm::vec3& position, glm::quat& rotation) const {
+    const BodyRecord* b = recordOf(body);
+    if (b && !b->poses.inFrame && blendNow(*b, position, rotation)) return true;
+    // While drawing, the drawn pose is on the transform already.
+    position = body.transform().position();
+    rotation = body.transform().rotation();
+    return b && b->poses.drawn;
+}
 
+void PhysicsWorld::beforeDrawing() {
     struct Drawn {
         int depth;
         BodyRecord* body;
@@ -104,15 +127,9 @@ void PhysicsWorld::beforeFrameCallbacks() {
         if (!b.inWorld) continue;
         const Transform& t = b.body->transform();
         h.seenBeforeFrame = b.seenPose == t.poseVersion();
-        if (!h.valid || !drawsBetweenSteps(b)) continue;
-        if (t.poseVersion() != h.afterVersion) {
-            // Moved by game code after the step (a reset in a collision callback): shown where it was put.
-            h.valid = false;
-            continue;
-        }
         glm::vec3 p;
         glm::quat q;
-        blendedPose(h, b.body->interpolation() == RigidbodyInterpolation::Extrapolate, share, static_cast<float>(step), p, q);
+        if (!blendNow(b, p, q)) continue;
         const int depth = depthOf(t);
         // A resting body needs no write; a nested one is always written, since its parent may move.
         if (depth == 0 && p == t.position() && q == t.rotation()) continue;
@@ -128,8 +145,14 @@ void PhysicsWorld::beforeFrameCallbacks() {
         t.setPositionAndRotation(d.position, d.rotation);
         h.drawn = true;
     }
-    for (auto& rec : bodies_)
-        if (rec->poses.inFrame) rec->poses.frameVersion = rec->body->transform().poseVersion();
+    for (auto& rec : bodies_) {
+        PoseHistory& h = rec->poses;
+        if (!h.inFrame) continue;
+        h.frameVersion = rec->body->transform().poseVersion();
+        // A query while drawing brings the world up to date: a drawn pose (its own or a
+        // drawn ancestor's) must not reach it as a teleport.
+        if (h.seenBeforeFrame) rec->seenPose = h.frameVersion;
+    }
 }
 
 void PhysicsWorld::afterDrawing() {
@@ -141,16 +164,14 @@ void PhysicsWorld::afterDrawing() {
         if (rec->body->transform().poseVersion() == h.frameVersion) {
             untouched.push_back(rec.get());
         } else if (h.drawn) {
-            // Game code placed it during the frame: that pose stands, and the world
-            // takes it in as a teleport. Until the next step it is drawn as placed.
+            // Placed by a draw hook: that pose stands, and the world takes it in as a
+            // teleport. Until the next step it is drawn as placed.
             h.valid = false;
         }
     }
     // Local values, put back as they were, give the simulated world pose bit for bit.
-    for (BodyRecord* b : untouched) {
-        if (!b->poses.drawn) continue;
-        b->body->transform().restoreLocalPose(b->poses.simulatedLocalPosition, b->poses.simulatedLocalRotation);
-    }
+    for (BodyRecord* b : untouched)
+        if (b->poses.drawn) b->body->transform().restoreLocalPose(b->poses.simulatedLocalPosition, b->poses.simulatedLocalRotation);
     for (BodyRecord* b : untouched) {
         PoseHistory& h = b->poses;
         const std::uint64_t v = b->body->transform().poseVersion();

@@ -6,9 +6,12 @@
 // frames with two. A body set to Interpolate is drawn at the blend of the poses
 // before and after the latest step by the share of a step that game time has
 // run past it (Extrapolate: the latest pose carried on by its velocity for that
-// share). The drawn pose is put on the object's transform for the frame
-// callbacks and drawing only; the simulated pose goes back before anything else
-// runs, so fixed steps never see a drawn pose.
+// share). The drawn pose is put on the object's transform for the draw hooks
+// only and the simulated pose goes back right after, bit for bit: every callback,
+// fixed step or frame, sees the simulated pose, so no game code can turn a drawn
+// pose into a physics change (parts that come loose in frame callbacks keep
+// their world pose) and a run gives the same steps at any frame rate. Frame work
+// that must match the picture asks PhysicsWorld::drawnPose.
 
 #include <cstdint>
 
@@ -28,11 +31,11 @@ struct PoseHistory {
     std::uint64_t afterVersion = 0;
     bool valid = false;
 
-    // During a frame: whether a drawn pose is on the transform, the simulated local
-    // pose to put back, the pose version once every drawn pose was written (any other
-    // at the end of the frame means game code moved it or an ancestor), and whether
-    // the world had taken in the simulated pose before the frame. Kept for every body,
-    // drawn or not: a body below a drawn one is moved along with it.
+    // While the frame is drawn: whether a drawn pose is on the transform, the simulated
+    // local pose to put back, the pose version once every drawn pose was written (any
+    // other afterwards means a draw hook moved it or an ancestor), and whether the
+    // world had taken in the simulated pose before. Kept for every body, drawn or
+    // not: a body below a drawn one is moved along with it.
     bool drawn = false;
     glm::vec3 simulatedLocalPosition{0.0f};
     glm::quat simulatedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -85,9 +85,14 @@ public:
 
     // SceneSystem.
     void afterFixedCallbacks() override;
-    // Interpolated and extrapolated bodies: their drawn pose for the frame, then back.
-    void beforeFrameCallbacks() override;
+    // Interpolated and extrapolated bodies: their drawn pose on the transforms while
+    // the frame is drawn, then the simulated pose back (physics_interpolation.h).
+    void beforeDrawing() override;
     void afterDrawing() override;
+    // Where `body` is drawn in this frame: between the fixed steps for an interpolated
+    // or extrapolated body, else (and false) its transform's pose. For frame work that
+    // must match the picture, such as a camera following the body.
+    bool drawnPose(const RigidBody& body, glm::vec3& position, glm::quat& rotation) const;
     void objectDestroyed(SceneObject& o) override;
     void componentDestroyed(Component& c) override;
 

@@ -1,6 +1,7 @@
 // Bodies drawn between fixed steps: at 60 frames a second over 50 Hz steps an
-// interpolated body moves in every frame, the simulation sees only simulated
-// poses (so it is the same whatever is drawn), and teleports are not smeared.
+// interpolated body moves in every drawn frame, every callback and the simulation
+// see only simulated poses (so the steps are the same whatever is drawn and at
+// any frame rate), and teleports are not smeared.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,13 @@ namespace {
 
 constexpr float kFrame60 = 1.0f / 60.0f;
 
-// Records the pose of its object in every frame callback and every fixed step,
-// and runs what the test asks at chosen moments.
+// Records the pose of its object in every fixed step, where the frame callbacks
+// are told it will be drawn, and where it is drawn; runs what the test asks at
+// chosen moments.
 class PoseRecorder : public Component {
     SANDBOX_COMPONENT(PoseRecorder)
 public:
-    std::vector<glm::vec3> framePositions, stepPositions;
+    std::vector<glm::vec3> framePositions, announcedPositions, drawnPositions, stepPositions;
     std::vector<glm::quat> stepRotations;
     std::function<void(int step)> atFixedStep;
     std::function<void(int frame)> atFrame;
@@ -41,7 +43,12 @@ public:
     void onFrame() override {
         if (atFrame) atFrame(static_cast<int>(framePositions.size()));
         framePositions.push_back(transform().position());
+        glm::vec3 p;
+        glm::quat q;
+        scene().system<PhysicsWorld>().drawnPose(*object().getComponent<RigidBody>(), p, q);
+        announcedPositions.push_back(p);
     }
+    void onDrawn() { drawnPositions.push_back(transform().position()); }
 };
 
 class Interpolation : public ::testing::Test {
@@ -70,7 +77,11 @@ protected:
         rb->setAngularVelocity({0, 1.0f, 0});
         return rb;
     }
-    PoseRecorder* recorder(RigidBody* rb) { return rb->object().addComponent<PoseRecorder>(); }
+    PoseRecorder* recorder(RigidBody* rb) {
+        auto* r = rb->object().addComponent<PoseRecorder>();
+        runtime->addHook(Runtime::Hook::Draw, [r] { r->onDrawn(); });
+        return r;
+    }
     void frames(int n, float dt = kFrame60) {
         for (int i = 0; i < n; ++i) runtime->frame(dt);
     }
@@ -94,8 +105,11 @@ TEST_F(Interpolation, At60FramesOver50HzStepsTheDrawnBodyMovesEveryFrame) {
         PoseRecorder* rec = recorder(glider(c.mode, speed));
         frames(120);
         int still = 0;
-        for (std::size_t i = 12; i < rec->framePositions.size(); ++i) {
-            const float advance = rec->framePositions[i].z - rec->framePositions[i - 1].z;
+        ASSERT_EQ(rec->drawnPositions.size(), 120u);
+        for (std::size_t i = 12; i < rec->drawnPositions.size(); ++i) {
+            // The frame callbacks are told exactly where it is drawn.
+            EXPECT_EQ(rec->announcedPositions[i], rec->drawnPositions[i]) << "frame " << i;
+            const float advance = rec->drawnPositions[i].z - rec->drawnPositions[i - 1].z;
             if (advance < 0.25f * speed * kFrame60) ++still;
             // Never more than one step's worth in one frame.
             EXPECT_LT(advance, speed * 0.02f + 1e-3f) << "frame " << i;
@@ -104,14 +118,15 @@ TEST_F(Interpolation, At60FramesOver50HzStepsTheDrawnBodyMovesEveryFrame) {
         if (c.mode == RigidbodyInterpolation::Interpolate) {
             // Drawn one step behind game time, along the true path.
             const float t = static_cast<float>(Time::exactTime());
-            EXPECT_NEAR(rec->framePositions.back().z, speed * (t - 0.02f), 1e-2f);
+            EXPECT_NEAR(rec->drawnPositions.back().z, speed * (t - 0.02f), 1e-2f);
         }
         TearDown();
     }
 }
 
 // The per-step poses of a small pile: a glider hitting a box on the ground, a body
-// nested under the glider, all watched in the fixed steps.
+// nested under the glider, all watched in the fixed steps, with a ray cast in every
+// frame callback and while every frame is drawn.
 struct PileRun {
     std::vector<glm::vec3> positions;
     std::vector<glm::quat> rotations;
@@ -147,6 +162,13 @@ TEST_F(Interpolation, SimulationIsTheSameWhateverTheBodiesDraw) {
         PoseRecorder* a = recorder(g);
         PoseRecorder* b = recorder(nested);
         PoseRecorder* cr = recorder(&*crate->getComponent<RigidBody>());
+        // A frame callback that queries the world (as the camera does) while the drawn poses are out.
+        auto query = [this] {
+            RaycastHit hit;
+            scene().system<PhysicsWorld>().raycast({0, 10, 3}, {0, -1, 0}, hit, 20.0f);
+        };
+        a->atFrame = [query](int) { query(); };
+        runtime->addHook(Runtime::Hook::Draw, query);
         // Whole steps only: 3 s of game time.
         while (runtime->fixedSteps() < 150) runtime->frame(c.frameDt);
         PileRun run;
@@ -170,18 +192,19 @@ TEST_F(Interpolation, SimulationIsTheSameWhateverTheBodiesDraw) {
     }
 }
 
-TEST_F(Interpolation, OutsideTheFrameCallbacksTheSimulatedPoseIsOnTheTransform) {
+TEST_F(Interpolation, OnlyTheDrawingSeesTheDrawnPose) {
     RigidBody* rb = glider(RigidbodyInterpolation::Interpolate, 20.0f);
     PoseRecorder* rec = recorder(rb);
     frames(7);
-    // After the frame (where tools and tests read it) the pose is the simulated one.
+    runtime->frame(0.001f);  // no step in this frame
+    // Frame callbacks and whoever reads after the frame get the simulated pose.
     const btVector3 origin = rb->bulletBody()->getWorldTransform().getOrigin();
     const glm::vec3 simulated{origin.x(), origin.y(), origin.z()};
     EXPECT_EQ(rb->transform().position(), simulated);
-    runtime->frame(0.001f);  // no step in this frame
-    EXPECT_EQ(rb->transform().position(), simulated);
-    EXPECT_LT(rec->framePositions.back().z, simulated.z);  // drawn behind the step
-    EXPECT_GT(rec->framePositions.back().z, simulated.z - 20.0f * 0.02f - 1e-4f);
+    EXPECT_EQ(rec->framePositions.back(), simulated);
+    // The drawing gets the blend, up to a step behind.
+    EXPECT_LT(rec->drawnPositions.back().z, simulated.z);
+    EXPECT_GT(rec->drawnPositions.back().z, simulated.z - 20.0f * 0.02f - 1e-4f);
 }
 
 TEST_F(Interpolation, TeleportIsNeverSmearedAcrossTheJump) {
@@ -212,8 +235,9 @@ TEST_F(Interpolation, TeleportIsNeverSmearedAcrossTheJump) {
             };
         frames(60);
         ASSERT_GE(jumpFrame, 0);
-        for (std::size_t i = 0; i < rec->framePositions.size(); ++i) {
-            const float x = rec->framePositions[i].x;
+        ASSERT_EQ(rec->drawnPositions.size(), 60u);
+        for (std::size_t i = 0; i < rec->drawnPositions.size(); ++i) {
+            const float x = rec->drawnPositions[i].x;
             // Drawn either on the old track or at the new place, never in between.
             if (static_cast<int>(i) < jumpFrame) EXPECT_NEAR(x, 0.0f, 1e-3f) << "frame " << i;
             else EXPECT_NEAR(x, far.x, 1e-3f) << "frame " << i;
