@@ -20,6 +20,9 @@ namespace camera {
 
 namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// How the view swings up over its own car when no place on the ray is clear, degrees.
+constexpr float kLiftStep = 2.5f;
+constexpr float kMaxLift = 75.0f;
 const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
 engine::Transform* transformOf(const engine::Handle<engine::SceneObject>& h) {
@@ -320,11 +323,45 @@ bool CameraController::CheckObstacles() {
     const glm::vec3 base = parent ? parent->transformPoint(LocalCameraPos) : LocalCameraPos;
     const glm::vec3 dir = engine::safeNormalize(base - origin);
     float distance = 0.0f;
-    if (dir != glm::vec3(0.0f) && RayDistance > 0.0f && ClearDistance(origin, dir, RayDistance, distance)) {
-        view->setPosition(origin + dir * distance);
-        return true;
+    if (dir == glm::vec3(0.0f) || RayDistance <= 0.0f || !ClearDistance(origin, dir, RayDistance, distance)) {
+        view->setLocalPosition(LocalCameraPos);
+        return false;
     }
-    view->setLocalPosition(LocalCameraPos);
+    // Pulled in that far the view would sit inside the car itself (backed against a
+    // wall, a loose part lying by it): swing it up over the car until it is clear.
+    const float radius = ViewClearanceRadius();
+    if (InsideOwnCar(origin + dir * distance, radius)) {
+        engine::Transform* pitch = transformOf(VerticalRotation);
+        const glm::vec3 side = glm::cross(kUp, dir);
+        if (pitch && glm::dot(side, side) > 1e-6f) {
+            const glm::vec3 axis = glm::normalize(side);  // turning about it lifts the far end of the ray
+            for (float lift = kLiftStep; lift <= kMaxLift + 1e-3f; lift += kLiftStep) {
+                const glm::vec3 lifted = engine::angleAxis(-lift, axis) * dir;
+                float clear = RayDistance;
+                const bool blocked = ClearDistance(origin, lifted, RayDistance, clear);
+                if (blocked && InsideOwnCar(origin + lifted * clear, radius)) continue;
+                const engine::Transform* yaw = pitch->parent();
+                const glm::vec3 localAxis = yaw ? yaw->inverseTransformDirection(axis) : axis;
+                pitch->setLocalRotation(engine::angleAxis(-lift, localAxis) * pitch->localRotation());
+                view->setPosition(origin + lifted * clear);
+                return true;
+            }
+        }
+    }
+    view->setPosition(origin + dir * distance);
+    return true;
+}
+
+bool CameraController::InsideOwnCar(const glm::vec3& point, float radius) {
+    // The body's hull is simpler than what is drawn (mirrors, roof, bumpers): the
+    // drawn bounds count too.
+    if (const vehicle::VehicleController* vehicle = Vehicle()) {
+        const engine::Bounds& b = vehicle->Bounds();
+        const glm::vec3 local = vehicle->transform().inverseTransformPoint(point) - b.center;
+        if (glm::all(glm::lessThanEqual(glm::abs(local), b.extents + glm::vec3(radius)))) return true;
+    }
+    for (engine::Collider* c : scene().system<engine::PhysicsWorld>().overlapSphere(point, radius))
+        if (IsOwnCollider(*c)) return true;
     return false;
 }
 
@@ -350,22 +387,38 @@ bool CameraController::IsOwnCollider(const engine::Collider& collider) const {
     return false;
 }
 
+float CameraController::OwnCarExit(const glm::vec3& origin, const glm::vec3& dir, float length) const {
+    // Cast back from the far end against the car alone: the first surface met is where the ray leaves it.
+    const engine::ColliderFilter others = [this](const engine::Collider& c) { return !IsOwnCollider(c); };
+    engine::RaycastHit hit;
+    if (!scene().system<engine::PhysicsWorld>().raycast(origin + dir * length, -dir, hit, length,
+                                                         engine::LayerMask::everything(), others))
+        return 0.0f;
+    return length - hit.distance;
+}
+
 bool CameraController::ClearDistance(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance) {
     engine::PhysicsWorld& world = scene().system<engine::PhysicsWorld>();
     const float radius = ViewClearanceRadius();
     const engine::ColliderFilter ignore = [this](const engine::Collider& c) { return IsOwnCollider(c); };
+    // What lies within the car itself (a torn-off panel resting in the wreck) cannot be
+    // helped: the test starts where the ray leaves the car.
+    const float exit = std::min(OwnCarExit(origin, dir, length), length);
+    const glm::vec3 start = origin + dir * exit;
+    const float span = length - exit;
     float clear = length;
     bool blocked = false;
     engine::RaycastHit hit;
-    if (world.sphereCast(origin, radius, dir, hit, length, ObstacleMask, ignore)) {
-        clear = hit.distance;
+    if (span > 0.0f && world.sphereCast(start, radius, dir, hit, span, ObstacleMask, ignore)) {
+        clear = exit + hit.distance;
         RayHit = hit;
         blocked = true;
     }
-    // The plain ray also sees what the sweep cannot: a surface closer to the pivot
-    // than the radius (the sweep ignores what it starts in) and very large boxes.
-    if (world.raycast(origin, dir, hit, length + radius, ObstacleMask, ignore) && hit.distance - radius < clear) {
-        clear = hit.distance - radius;
+    // The plain ray also sees what the sweep cannot: a surface nearer than the radius
+    // (the sweep ignores what it starts in) and very large boxes.
+    if (span > 0.0f && world.raycast(start, dir, hit, span + radius, ObstacleMask, ignore) &&
+        exit + hit.distance - radius < clear) {
+        clear = exit + hit.distance - radius;
         RayHit = hit;
         blocked = true;
     }

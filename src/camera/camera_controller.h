@@ -113,9 +113,14 @@ public:
 
 private:
     // How far from `origin` along the unit `dir` the view may sit, at most `length`,
-    // with its clearance sphere touching nothing; false (and `length`) when nothing is
-    // in the way. Never less than the clearance radius, so never behind the pivot.
+    // with its clearance sphere touching nothing past the followed car; false (and
+    // `length`) when nothing is in the way. Never less than the clearance radius, so
+    // never behind the pivot.
     bool ClearDistance(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance);
+    // Whether a sphere there touches the followed car: its colliders or its drawn bounds.
+    bool InsideOwnCar(const glm::vec3& point, float radius);
+    // How far from `origin` along the unit `dir` the followed car's own colliders reach (0: not at all).
+    float OwnCarExit(const glm::vec3& origin, const glm::vec3& dir, float length) const;
     engine::Routine StartUp();
     float TargetSize() const;
     void UpdateRotation(const CameraPreset& preset, float dt);

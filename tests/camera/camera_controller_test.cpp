@@ -246,7 +246,8 @@ TEST_F(CameraRig, SingleScreenKeepsTheFullViewAndStandardFieldOfView) {
 
 TEST_F(CameraRig, WallPullsTheViewInAndLeavingItRestoresThePose) {
     Rig r = rig();
-    TestCar* c = car();
+    // A short car: the wall stands behind it, not through it.
+    TestCar* c = car({0, 0, 0}, 0.0f, 1.0f);
     start(r, c);
     frames(5);
     const glm::vec3 pivot = r.controller->transform().position();

@@ -102,48 +102,48 @@ TEST_F(CameraObstacles, ViewStaysOutOfTheSceneAndSeesThroughItsOwnCar) {
         std::function<void(CameraObstacles&, engine::SceneObject& car)> build;
         bool blocked;
         float expectedDistance;  // from the pivot; < 0: only the general rules apply
-        bool clearOfColliders;   // false only where no place on the ray is clear
     };
     const Case cases[] = {
-        {"open road", behind, [](CameraObstacles&, engine::SceneObject&) {}, false, glm::length(behind), true},
+        {"open road", behind, [](CameraObstacles&, engine::SceneObject&) {}, false, glm::length(behind)},
         {"own spoiler and roof box on the ray", behind,
          [&](CameraObstacles& t, engine::SceneObject& car) {
              t.box("Spoiler", kPivot + dir * 1.8f, {1.6f, 0.3f, 0.6f}, 0, &car);
              t.box("RoofBox", kPivot + dir * 2.6f, {1.0f, 0.4f, 1.0f}, kObstacleLayer, &car);
          },
-         false, glm::length(behind), true},
+         false, glm::length(behind)},
         {"own loose door hanging on the ray", behind,
          [&](CameraObstacles& t, engine::SceneObject& car) {
              engine::SceneObject* door = t.box("Door", kPivot + dir * 2.2f, {1.2f, 1.0f, 0.1f}, 0, &car);
              door->addComponent<engine::RigidBody>()->setKinematic(true);
          },
-         false, glm::length(behind), true},
+         false, glm::length(behind)},
         {"wall across the ray", behind,
          [&](CameraObstacles& t, engine::SceneObject&) {
              engine::SceneObject* w = t.box("Wall", kPivot + dir * 3.0f, {10, 10, 0.2f}, kObstacleLayer);
              w->transform().setRotation(engine::lookRotation(dir));
          },
-         true, 3.0f - 0.1f, true},
+         true, 3.0f - 0.1f},
         {"wall the ray only grazes", behind,
          [&](CameraObstacles& t, engine::SceneObject&) {
-             // Its face runs 8 cm beside the line from 2 m on: the ray misses, the near plane would not.
+             // Its face runs 8 cm beside the line from 3 m on: the ray misses, the near plane would not.
              const glm::vec3 side{1, 0, 0};
-             engine::SceneObject* w = t.box("Pillar", kPivot + dir * 4.0f + side * 1.08f, {2, 3, 4}, kObstacleLayer);
+             engine::SceneObject* w = t.box("Pillar", kPivot + dir * 5.0f + side * 1.08f, {2, 3, 4}, kObstacleLayer);
              w->transform().setRotation(engine::lookRotation(dir));
          },
-         true, -1.0f, true},
-        {"pivot next to a wall", behind,
+         true, -1.0f},
+        {"panel cutting through the car itself", behind,
          [&](CameraObstacles& t, engine::SceneObject&) {
-             engine::SceneObject* w = t.box("Wall", kPivot + dir * 0.15f, {10, 10, 0.2f}, kObstacleLayer);
+             // Only what lies past the car counts: nothing the view could do about this one.
+             engine::SceneObject* w = t.box("TornPanel", kPivot + dir * 0.15f, {1.5f, 1.5f, 0.2f}, 0);
              w->transform().setRotation(engine::lookRotation(dir));
          },
-         true, -1.0f, false},
+         false, glm::length(behind)},
         {"ground behind and above the low view", {0.0f, -1.5f, -5.0f},
          [](CameraObstacles& t, engine::SceneObject&) {
              // A long road slab whose top is above where the low view would sit.
              t.box("Road", {0.0f, -0.5f, 0.0f}, {12.0f, 1.0f, 3000.0f});
          },
-         true, -1.0f, true},
+         true, -1.0f},
         {"another car's body on the ray", behind,
          [&](CameraObstacles& t, engine::SceneObject&) {
              engine::SceneObject* other = t.runtime.scene().createObject("OtherCar");
@@ -151,10 +151,10 @@ TEST_F(CameraObstacles, ViewStaysOutOfTheSceneAndSeesThroughItsOwnCar) {
              other->addComponent<engine::RigidBody>()->setKinematic(true);
              t.box("OtherBody", kPivot + dir * 3.5f, {1.8f, 1.4f, 0.6f}, 0, other);
          },
-         true, -1.0f, true},
+         true, -1.0f},
         {"collider on a layer outside the mask", behind,
          [&](CameraObstacles& t, engine::SceneObject&) { t.box("Ghost", kPivot + dir * 3.0f, {3, 3, 0.5f}, 5); }, false,
-         glm::length(behind), true},
+         glm::length(behind)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,12 +177,38 @@ TEST_F(CameraObstacles, ViewStaysOutOfTheSceneAndSeesThroughItsOwnCar) {
         if (c.expectedDistance >= 0.0f) {
             EXPECT_NEAR(along, c.blocked ? c.expectedDistance - radius : c.expectedDistance, 2e-3f);
         }
-        if (c.clearOfColliders) {
-            // Nothing but the followed car within the clearance sphere of the view.
-            auto& world = runtime.scene().system<engine::PhysicsWorld>();
-            for (engine::Collider* hit : world.overlapSphere(view.position(), radius * 0.98f))
-                EXPECT_TRUE(cam->IsOwnCollider(*hit)) << hit->object().name();
-        }
+        // Nothing but the followed car within the clearance sphere of the view.
+        auto& world = runtime.scene().system<engine::PhysicsWorld>();
+        for (engine::Collider* hit : world.overlapSphere(view.position(), radius * 0.98f))
+            EXPECT_TRUE(cam->IsOwnCollider(*hit)) << hit->object().name();
+    }
+}
+
+TEST_F(CameraObstacles, BackedAgainstALowWallTheViewSwingsUpOverTheCar) {
+    struct Case {
+        const char* what;
+        glm::vec3 size;
+    };
+    // A wall too tall to see over is cleared too: the view rises steeply over the car's tail.
+    const Case cases[] = {{"low wall", {10, 2.2f, 0.3f}}, {"loose door standing at the tail", {1.2f, 1.6f, 0.1f}},
+                          {"tall wall", {10, 40, 0.3f}}};
+    const glm::vec3 behind{0.0f, 1.0f, -5.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtime.scene().clear();
+        ParkedCar* car = followedCar();
+        // The car's tail (2.1 m behind the pivot) touches it: pulled in on the ray, the view would be in the car.
+        box("Wall", {0, c.size.y * 0.5f, kPivot.z - 2.1f - c.size.z * 0.5f}, c.size, kObstacleLayer);
+        CameraController* cam = rig(car, behind);
+        ASSERT_TRUE(cam->CheckObstacles());
+        const engine::Transform& view = cam->CameraViewTransform->transform();
+        const float radius = cam->ViewClearanceRadius();
+        // Out of the car and the wall, above the car, still looking at it.
+        for (engine::Collider* hit : runtime.scene().system<engine::PhysicsWorld>().overlapSphere(view.position(), radius * 0.98f))
+            ADD_FAILURE() << "inside " << hit->object().name();
+        EXPECT_GT(view.position().y, kPivot.y + 0.7f);
+        EXPECT_GT(glm::dot(glm::normalize(kPivot - view.position()), view.forward()), 0.9f);
+        EXPECT_GE(glm::distance(view.position(), kPivot), radius);
     }
 }
 
