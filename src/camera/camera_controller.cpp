@@ -335,15 +335,32 @@ bool CameraController::CheckObstacles() {
         const glm::vec3 side = glm::cross(kUp, dir);
         if (pitch && glm::dot(side, side) > 1e-6f) {
             const glm::vec3 axis = glm::normalize(side);  // turning about it lifts the far end of the ray
-            for (float lift = kLiftStep; lift <= kMaxLift + 1e-3f; lift += kLiftStep) {
+            // Where the view may sit when lifted by `lift` degrees; false while that is in the car.
+            auto placeLifted = [&](float lift, float& clear) {
                 const glm::vec3 lifted = engine::angleAxis(-lift, axis) * dir;
-                float clear = RayDistance;
-                const bool blocked = ClearDistance(origin, lifted, RayDistance, clear);
-                if (blocked && InsideOwnCar(origin + lifted * clear, radius)) continue;
+                clear = RayDistance;
+                return !ClearDistance(origin, lifted, RayDistance, clear) || !InsideOwnCar(origin + lifted * clear, radius);
+            };
+            for (float lift = kLiftStep; lift <= kMaxLift + 1e-3f; lift += kLiftStep) {
+                float clear = 0.0f;
+                if (!placeLifted(lift, clear)) continue;
+                // The least lift that clears the car, found finer than the steps: the view
+                // then rises and settles smoothly instead of in steps from frame to frame.
+                float low = lift - kLiftStep, high = lift;
+                for (int i = 0; i < 4; ++i) {
+                    const float mid = 0.5f * (low + high);
+                    float midClear = 0.0f;
+                    if (placeLifted(mid, midClear)) {
+                        high = mid;
+                        clear = midClear;
+                    } else {
+                        low = mid;
+                    }
+                }
                 const engine::Transform* yaw = pitch->parent();
                 const glm::vec3 localAxis = yaw ? yaw->inverseTransformDirection(axis) : axis;
-                pitch->setLocalRotation(engine::angleAxis(-lift, localAxis) * pitch->localRotation());
-                view->setPosition(origin + lifted * clear);
+                pitch->setLocalRotation(engine::angleAxis(-high, localAxis) * pitch->localRotation());
+                view->setPosition(origin + engine::angleAxis(-high, axis) * dir * clear);
                 return true;
             }
         }
