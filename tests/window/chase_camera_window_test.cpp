@@ -27,8 +27,7 @@
 
 namespace {
 
-constexpr float kFrameDt = 1.0f / 60.0f;  // over 50 Hz steps: the drawing is interpolated
-constexpr std::uint64_t kEvery = 15;       // frames between checked pictures
+constexpr std::uint64_t kEvery = 15;  // frames between checked pictures
 
 struct Rgb {
     int r, g, b;
@@ -72,14 +71,16 @@ Look look(const engine::Texture& t, PaintTest paint) {
 }
 
 struct Drive {
+    const char* name;
     const char* car;
     const char* script;
     double seconds;
+    float frameDt;  // 1/60 over the 50 Hz steps: the drawing is interpolated
     PaintTest paint;
-    float impactMin, impactMax;  // m/s just before the wall
+    float impactMin, impactMax;  // m/s just before the wall; 0, 0: no crash in the run
 };
 
-void PrintTo(const Drive& d, std::ostream* os) { *os << d.car; }
+void PrintTo(const Drive& d, std::ostream* os) { *os << d.name; }
 
 // The speed in the last step before the first sudden loss of more than 3 m/s.
 float impactSpeed(const std::filesystem::path& telemetry) {
@@ -98,7 +99,7 @@ class ChaseCameraWindow : public ::testing::TestWithParam<Drive> {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("chase_camera_" + std::string(GetParam().car) + "_" + std::to_string(::getpid()));
+              ("chase_camera_" + std::string(GetParam().name) + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -112,7 +113,7 @@ protected:
         o.drive = (dir / "drive.json").string();
         o.seconds = GetParam().seconds;
         o.secondsGiven = true;
-        o.frameDt = kFrameDt;
+        o.frameDt = GetParam().frameDt;
         o.seed = 1;
         return o;
     }
@@ -129,9 +130,11 @@ TEST_P(ChaseCameraWindow, PullAwayAndCrashKeepTheCarInViewAndTheViewOutOfCollide
     headless.telemetry = (dir / "telemetry.jsonl").string();
     std::string error;
     ASSERT_EQ(app::runHeadless(headless, nullptr, &error), 0) << error;
-    const float impact = impactSpeed(dir / "telemetry.jsonl");
-    EXPECT_GE(impact, d.impactMin);
-    EXPECT_LE(impact, d.impactMax);
+    if (d.impactMax > 0.0f) {
+        const float impact = impactSpeed(dir / "telemetry.jsonl");
+        EXPECT_GE(impact, d.impactMin);
+        EXPECT_LE(impact, d.impactMax);
+    }
 
     app::Options window = options();
     window.screenshot = (dir / "drive.png").string();
@@ -141,7 +144,7 @@ TEST_P(ChaseCameraWindow, PullAwayAndCrashKeepTheCarInViewAndTheViewOutOfCollide
     window.qualityLevel = 0;
     ASSERT_EQ(app::runWindowed(window, nullptr, &error), 0) << error;
 
-    const auto frames = static_cast<std::uint64_t>(d.seconds / kFrameDt + 0.5);
+    const auto frames = static_cast<std::uint64_t>(d.seconds / d.frameDt + 0.5);
     int checked = 0;
     for (std::uint64_t f = kEvery; f <= frames; f += kEvery) {
         const std::string file = app::numberedScreenshot(window.screenshot, f);
@@ -160,12 +163,16 @@ TEST_P(ChaseCameraWindow, PullAwayAndCrashKeepTheCarInViewAndTheViewOutOfCollide
 INSTANTIATE_TEST_SUITE_P(
     CrashTest, ChaseCameraWindow,
     ::testing::Values(
+        // Pulling away at one frame per step, where the view used to drop under the road.
+        Drive{"HatchbackPullAway", "hatchback", R"({"events": [{"at": 0, "Acceleration": 1, "Boost": true}]})", 2.5,
+              0.02f, redPaint, 0.0f, 0.0f},
         // Full throttle from rest into the wall; after it the bonnet lies torn off in the wreck.
-        Drive{"hatchback", R"({"events": [{"at": 0, "Acceleration": 1, "Boost": true}]})", 13.0, redPaint, 26.0f, 29.0f},
+        Drive{"HatchbackIntoTheWall", "hatchback", R"({"events": [{"at": 0, "Acceleration": 1, "Boost": true}]})", 13.0,
+              1.0f / 60.0f, redPaint, 26.0f, 29.0f},
         // From rest up to 30 m/s, held into the wall.
-        Drive{"sportscar",
+        Drive{"SportscarIntoTheWallAt30", "sportscar",
               R"({"events": [{"at": 0, "Acceleration": 1, "Boost": true}, {"at": 5.0, "Acceleration": 0.18, "Boost": false}]})",
-              11.0, yellowPaint, 29.0f, 31.5f}),
-    [](const ::testing::TestParamInfo<Drive>& p) { return std::string(p.param.car); });
+              11.0, 1.0f / 60.0f, yellowPaint, 29.0f, 31.5f}),
+    [](const ::testing::TestParamInfo<Drive>& p) { return std::string(p.param.name); });
 
 }  // namespace
