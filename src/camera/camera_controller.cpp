@@ -405,13 +405,27 @@ bool CameraController::IsOwnCollider(const engine::Collider& collider) const {
 }
 
 float CameraController::OwnCarExit(const glm::vec3& origin, const glm::vec3& dir, float length) const {
-    // Cast back from the far end against the car alone: the first surface met is where the ray leaves it.
-    const engine::ColliderFilter others = [this](const engine::Collider& c) { return !IsOwnCollider(c); };
-    engine::RaycastHit hit;
-    if (!scene().system<engine::PhysicsWorld>().raycast(origin + dir * length, -dir, hit, length,
-                                                         engine::LayerMask::everything(), others))
-        return 0.0f;
-    return length - hit.distance;
+    // Where the ray leaves the car's drawn bounds (a box in the car's frame); its loose
+    // parts beyond them are passed through by the casts anyway.
+    const vehicle::VehicleController* vehicle = Vehicle();
+    if (!vehicle) return 0.0f;
+    const engine::Transform& t = vehicle->transform();
+    const engine::Bounds& b = vehicle->Bounds();
+    const glm::vec3 o = t.inverseTransformPoint(origin) - b.center;
+    const glm::vec3 d = t.inverseTransformDirection(dir);
+    float enter = 0.0f, leave = length;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (std::abs(o[i]) > b.extents[i]) return 0.0f;
+            continue;
+        }
+        float t0 = (-b.extents[i] - o[i]) / d[i], t1 = (b.extents[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    // Only a ray that starts inside the bounds leaves them; one that merely crosses them does not start there.
+    return enter <= 0.0f && leave > 0.0f ? leave : 0.0f;
 }
 
 bool CameraController::ClearDistance(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance) {

@@ -119,7 +119,7 @@ private:
     bool ClearDistance(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance);
     // Whether a sphere there touches the followed car: its colliders or its drawn bounds.
     bool InsideOwnCar(const glm::vec3& point, float radius);
-    // How far from `origin` along the unit `dir` the followed car's own colliders reach (0: not at all).
+    // How far from `origin` along the unit `dir` the followed car reaches (0: not at all).
     float OwnCarExit(const glm::vec3& origin, const glm::vec3& dir, float length) const;
     engine::Routine StartUp();
     float TargetSize() const;

@@ -32,6 +32,8 @@ const glm::vec3 kPivot{0.0f, 1.0f, 0.0f};
 class ParkedCar : public vehicle::CarController {
 public:
     void onFixedStep() override {}
+    // As the car measures its drawn meshes (it has none here).
+    void fit(const engine::Bounds& b) { _Bounds = b; }
 };
 
 class CameraObstacles : public ::testing::Test {
@@ -59,6 +61,7 @@ public:
         o->addComponent<engine::RigidBody>()->setKinematic(true);
         auto* car = static_cast<ParkedCar*>(o->addComponent(std::make_unique<ParkedCar>()));
         box("Body", kPivot, {1.8f, 1.4f, 4.2f}, 0, o);
+        car->fit(engine::Bounds(glm::vec3(0, 0.5f, 0), {1.8f, 1.4f, 4.2f}));
         return car;
     }
     // Pivot -> yaw -> pitch -> view -> camera, the view's base at `local` from the pivot.
