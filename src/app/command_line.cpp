@@ -57,7 +57,7 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
            "               [--car NAME] [--drive SCRIPT] [--telemetry FILE] [--split]\n"
-           "               [--screenshot FILE] [--window-size WxH] [--quality LEVEL]\n"
+           "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
            "       sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]\n"
@@ -67,6 +67,7 @@ std::string usage() {
            "  --seed         seed of the random source\n"
            "  --frame-dt     frame time in seconds (default: the fixed step; in a window: real time)\n"
            "  --screenshot   render in the window at fixed frame steps and write the last frame as PNG\n"
+           "  --screenshot-every  also write every Nth frame, numbered: FILE.png -> FILE-000060.png\n"
            "  --window-size  window size in pixels, e.g. 1280x720\n"
            "  --quality      quality level by number (0 = lowest) or name, e.g. High\n"
            "  --split        two players in split screen, each with a car\n"
@@ -170,6 +171,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.screenshot = *v;
+        } else if (a == "--screenshot-every") {
+            const std::string* v = value("--screenshot-every");
+            if (!v) return r;
+            std::uint32_t n = 0;
+            if (!parseUnsigned(*v, n) || n == 0) {
+                r.error = "--screenshot-every needs a whole number of frames above 0, got \"" + *v + "\"";
+                return r;
+            }
+            o.screenshotEvery = n;
         } else if (a == "--window-size") {
             const std::string* v = value("--window-size");
             if (!v) return r;
@@ -198,6 +208,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         return r;
     }
     if (o.headless && !o.screenshot.empty()) r.error = "--screenshot draws in a window; it cannot be combined with --headless";
+    if (o.screenshotEvery && o.screenshot.empty()) r.error = "--screenshot-every needs --screenshot FILE";
     return r;
 }
 

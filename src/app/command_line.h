@@ -6,6 +6,7 @@
 //   sandbox --screenshot FILE --seconds S [--scene ...] [--frame-dt D]
 //                                             renders S seconds at fixed frame steps in the
 //                                             window and writes the last frame as a PNG
+//           [--screenshot-every N]            and every Nth frame, FILE with the frame number
 //   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D] [--inspect]
 //           [--car NAME] [--drive SCRIPT] [--telemetry FILE]
 //   sandbox figures [--car NAME]              road-test figures of the cars
@@ -39,6 +40,7 @@ struct Options {
     bool inspect = false;              // print the scene's objects and fields after the run
     bool secondsGiven = false;         // --seconds was on the command line
     std::string screenshot;            // PNG file to write after the run (window only)
+    std::uint64_t screenshotEvery = 0; // also every Nth frame, numbered (0: the last frame only)
     int windowWidth = 1280;            // pixels
     int windowHeight = 720;            // pixels
     std::optional<int> qualityLevel;   // index into engine::quality::names()

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include <SDL.h>
@@ -58,6 +59,13 @@ private:
 };
 
 }  // namespace
+
+std::string numberedScreenshot(const std::string& file, std::uint64_t frame) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "-%06llu", static_cast<unsigned long long>(frame));
+    const std::filesystem::path p(file);
+    return (p.parent_path() / (p.stem().string() + digits + p.extension().string())).string();
+}
 
 std::string formatStats(const WindowRunStats& s) {
     char buf[128];
@@ -139,11 +147,14 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         ++s.frames;
         gameSeconds += dt;
         const bool lastFrame = capture ? s.frames >= captureFrames : (options.secondsGiven && gameSeconds >= options.seconds);
-        if (capture && lastFrame) {
+        const bool numbered = capture && options.screenshotEvery && s.frames % options.screenshotEvery == 0;
+        if (capture && (lastFrame || numbered)) {
             std::vector<std::uint8_t> pixels;
             glm::ivec2 size;
             if (!glRenderer->readPixels(pixels, size)) return fail(1, "cannot read the frame back from the GPU");
-            if (!engine::writePng(options.screenshot, size, pixels, why)) return fail(1, why);
+            if (numbered && !engine::writePng(numberedScreenshot(options.screenshot, s.frames), size, pixels, why))
+                return fail(1, why);
+            if (lastFrame && !engine::writePng(options.screenshot, size, pixels, why)) return fail(1, why);
         }
         w->swap();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

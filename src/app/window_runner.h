@@ -3,8 +3,9 @@
 // subscribed to the window's events), the scene is drawn by the OpenGL
 // renderer each frame, and frames are paced by vertical sync and the target
 // frame rate. With a screenshot file, frames advance by a fixed step as fast as
-// they can and the last one is written as a PNG.
+// they can and the last one is written as a PNG (and every Nth one, numbered).
 
+#include <cstdint>
 #include <string>
 
 #include "app/command_line.h"
@@ -23,5 +24,7 @@ struct WindowRunStats {
 int runWindowed(const Options& options, WindowRunStats* stats = nullptr, std::string* error = nullptr);
 
 std::string formatStats(const WindowRunStats& s);
+// Where --screenshot-every writes frame `frame` of FILE: shot.png -> shot-000060.png.
+std::string numberedScreenshot(const std::string& file, std::uint64_t frame);
 
 }  // namespace app

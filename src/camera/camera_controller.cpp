@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/input/gamepad.h"
 #include "engine/math/math.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/preferences.h"
@@ -19,6 +20,9 @@ namespace camera {
 
 namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// How the view swings up over its own car when no place on the ray is clear, degrees.
+constexpr float kLiftStep = 2.5f;
+constexpr float kMaxLift = 75.0f;
 const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
 engine::Transform* transformOf(const engine::Handle<engine::SceneObject>& h) {
@@ -109,7 +113,12 @@ glm::vec3 CameraController::TargetPoint() {
     const std::uint64_t frame = engine::Time::frameCount();
     if (_TargetPointValid && CurrentFrame == frame) return _TargetPoint;
 
-    glm::vec3 point = vehicle->transform().transformPoint(vehicle->Bounds().center);
+    // Where the car is drawn in this frame, so the view moves with the picture and not
+    // in the fixed steps' strides.
+    glm::vec3 drawnPosition;
+    glm::quat drawnRotation;
+    scene().system<engine::PhysicsWorld>().drawnPose(*vehicle->RB(), drawnPosition, drawnRotation);
+    glm::vec3 point = drawnPosition + drawnRotation * (vehicle->transform().lossyScale() * vehicle->Bounds().center);
     const CameraPreset* preset = ActivePreset();
     if (preset && preset->EnableVelocityOffset) point += vehicle->RB()->velocity() * preset->VelocityMultiplier;
     _TargetPoint = point;
@@ -309,14 +318,143 @@ bool CameraController::CheckObstacles() {
     engine::Transform* view = transformOf(CameraViewTransform);
     if (!view) return false;
     const glm::vec3 origin = transform().position();
-    const glm::vec3 dir = engine::safeNormalize(view->position() - origin);
-    if (dir != glm::vec3(0.0f) && RayDistance > 0.0f &&
-        scene().system<engine::PhysicsWorld>().raycast(origin, dir, RayHit, RayDistance, ObstacleMask)) {
-        view->setPosition(RayHit.point - dir * DistanceToObstacle);
-        return true;
+    // Aim at the preset's place, not where an earlier pull-in or lean left the view.
+    const engine::Transform* parent = view->parent();
+    const glm::vec3 base = parent ? parent->transformPoint(LocalCameraPos) : LocalCameraPos;
+    const glm::vec3 dir = engine::safeNormalize(base - origin);
+    float distance = 0.0f;
+    if (dir == glm::vec3(0.0f) || RayDistance <= 0.0f || !ClearDistance(origin, dir, RayDistance, distance)) {
+        view->setLocalPosition(LocalCameraPos);
+        return false;
     }
-    view->setLocalPosition(LocalCameraPos);
+    // Pulled in that far the view would sit inside the car itself (backed against a
+    // wall, a loose part lying by it): swing it up over the car until it is clear.
+    const float radius = ViewClearanceRadius();
+    if (InsideOwnCar(origin + dir * distance, radius)) {
+        engine::Transform* pitch = transformOf(VerticalRotation);
+        const glm::vec3 side = glm::cross(kUp, dir);
+        if (pitch && glm::dot(side, side) > 1e-6f) {
+            const glm::vec3 axis = glm::normalize(side);  // turning about it lifts the far end of the ray
+            // Where the view may sit when lifted by `lift` degrees; false while that is in the car.
+            auto placeLifted = [&](float lift, float& clear) {
+                const glm::vec3 lifted = engine::angleAxis(-lift, axis) * dir;
+                clear = RayDistance;
+                return !ClearDistance(origin, lifted, RayDistance, clear) || !InsideOwnCar(origin + lifted * clear, radius);
+            };
+            for (float lift = kLiftStep; lift <= kMaxLift + 1e-3f; lift += kLiftStep) {
+                float clear = 0.0f;
+                if (!placeLifted(lift, clear)) continue;
+                // The least lift that clears the car, found finer than the steps: the view
+                // then rises and settles smoothly instead of in steps from frame to frame.
+                float low = lift - kLiftStep, high = lift;
+                for (int i = 0; i < 4; ++i) {
+                    const float mid = 0.5f * (low + high);
+                    float midClear = 0.0f;
+                    if (placeLifted(mid, midClear)) {
+                        high = mid;
+                        clear = midClear;
+                    } else {
+                        low = mid;
+                    }
+                }
+                const engine::Transform* yaw = pitch->parent();
+                const glm::vec3 localAxis = yaw ? yaw->inverseTransformDirection(axis) : axis;
+                pitch->setLocalRotation(engine::angleAxis(-high, localAxis) * pitch->localRotation());
+                view->setPosition(origin + engine::angleAxis(-high, axis) * dir * clear);
+                return true;
+            }
+        }
+    }
+    view->setPosition(origin + dir * distance);
+    return true;
+}
+
+bool CameraController::InsideOwnCar(const glm::vec3& point, float radius) {
+    // The body's hull is simpler than what is drawn (mirrors, roof, bumpers): the
+    // drawn bounds count too.
+    if (const vehicle::VehicleController* vehicle = Vehicle()) {
+        const engine::Bounds& b = vehicle->Bounds();
+        const glm::vec3 local = vehicle->transform().inverseTransformPoint(point) - b.center;
+        if (glm::all(glm::lessThanEqual(glm::abs(local), b.extents + glm::vec3(radius)))) return true;
+    }
+    for (engine::Collider* c : scene().system<engine::PhysicsWorld>().overlapSphere(point, radius))
+        if (IsOwnCollider(*c)) return true;
     return false;
+}
+
+float CameraController::ViewClearanceRadius() const {
+    float reach = 0.0f;
+    if (const engine::Camera* cam = MainCamera.get()) {
+        const float halfHeight = std::tan(0.5f * cam->effectiveFieldOfView() * engine::kDeg2Rad);
+        // The screen's shape is not known here: a 16:9 screen, split as the viewport says.
+        const glm::vec2 rect = cam->viewport.size;
+        const float aspect = rect.y > 0.0f ? 16.0f / 9.0f * rect.x / rect.y : 16.0f / 9.0f;
+        reach = cam->effectiveNear() * std::sqrt(1.0f + halfHeight * halfHeight * (1.0f + aspect * aspect));
+    }
+    if (const CameraPreset* preset = ActivePreset(); preset && preset->EnableShake) reach += glm::length(preset->ShakeCameraRadius);
+    return std::max(DistanceToObstacle, reach);
+}
+
+bool CameraController::IsOwnCollider(const engine::Collider& collider) const {
+    const engine::Transform& t = collider.transform();
+    if (const vehicle::VehicleController* vehicle = Vehicle(); vehicle && t.isChildOf(vehicle->transform())) return true;
+    if (const vehicle::CarController* car = Car())
+        if (const vehicle::VehicleController* trailer = car->ConnectedTrailer(); trailer && t.isChildOf(trailer->transform()))
+            return true;
+    return false;
+}
+
+float CameraController::OwnCarExit(const glm::vec3& origin, const glm::vec3& dir, float length) const {
+    // Where the ray leaves the car's drawn bounds (a box in the car's frame); its loose
+    // parts beyond them are passed through by the casts anyway.
+    const vehicle::VehicleController* vehicle = Vehicle();
+    if (!vehicle) return 0.0f;
+    const engine::Transform& t = vehicle->transform();
+    const engine::Bounds& b = vehicle->Bounds();
+    const glm::vec3 o = t.inverseTransformPoint(origin) - b.center;
+    const glm::vec3 d = t.inverseTransformDirection(dir);
+    float enter = 0.0f, leave = length;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (std::abs(o[i]) > b.extents[i]) return 0.0f;
+            continue;
+        }
+        float t0 = (-b.extents[i] - o[i]) / d[i], t1 = (b.extents[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    // Only a ray that starts inside the bounds leaves them; one that merely crosses them does not start there.
+    return enter <= 0.0f && leave > 0.0f ? leave : 0.0f;
+}
+
+bool CameraController::ClearDistance(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance) {
+    engine::PhysicsWorld& world = scene().system<engine::PhysicsWorld>();
+    const float radius = ViewClearanceRadius();
+    const engine::ColliderFilter ignore = [this](const engine::Collider& c) { return IsOwnCollider(c); };
+    // What lies within the car itself (a torn-off panel resting in the wreck) cannot be
+    // helped: the test starts where the ray leaves the car.
+    const float exit = std::min(OwnCarExit(origin, dir, length), length);
+    const glm::vec3 start = origin + dir * exit;
+    const float span = length - exit;
+    float clear = length;
+    bool blocked = false;
+    engine::RaycastHit hit;
+    if (span > 0.0f && world.sphereCast(start, radius, dir, hit, span, ObstacleMask, ignore)) {
+        clear = exit + hit.distance;
+        RayHit = hit;
+        blocked = true;
+    }
+    // The plain ray also sees what the sweep cannot: a surface nearer than the radius
+    // (the sweep ignores what it starts in) and very large boxes.
+    if (span > 0.0f && world.raycast(start, dir, hit, span + radius, ObstacleMask, ignore) &&
+        exit + hit.distance - radius < clear) {
+        clear = exit + hit.distance - radius;
+        RayHit = hit;
+        blocked = true;
+    }
+    distance = blocked ? std::clamp(clear, std::min(radius, length), length) : length;
+    return blocked;
 }
 
 void CameraController::ApplyGForce() {
@@ -326,6 +464,13 @@ void CameraController::ApplyGForce() {
     glm::vec3 p = view->localPosition();
     p.z -= CarSpeedDelta * (CarSpeedDelta > 0.0f ? preset->AccelerationGForceMultiplier : preset->BrakeGForceMultiplier);
     view->setLocalPosition(p);
+    // Leaning back moves the view past the length the obstacle test checked.
+    const glm::vec3 origin = transform().position();
+    const glm::vec3 offset = view->position() - origin;
+    const float length = glm::length(offset);
+    float distance = 0.0f;
+    if (length > RayDistance && ClearDistance(origin, offset / length, length, distance))
+        view->setPosition(origin + offset / length * distance);
 }
 
 void CameraController::UpdateEffects() {

@@ -104,7 +104,23 @@ public:
     void onAfterFrame() override;
     void onDestroy() override;
 
+    // Radius of the sphere that the obstacle test sweeps: the near plane's corners
+    // and the shake offset stay inside it, so a wall the ray only grazes is not clipped.
+    float ViewClearanceRadius() const;
+    // Colliders the view may pass through: those of the followed car (its own body and
+    // everything below it, loose hinged parts included) and of its trailer.
+    bool IsOwnCollider(const engine::Collider& collider) const;
+
 private:
+    // How far from `origin` along the unit `dir` the view may sit, at most `length`,
+    // with its clearance sphere touching nothing past the followed car; false (and
+    // `length`) when nothing is in the way. Never less than the clearance radius, so
+    // never behind the pivot.
+    bool ClearDistance(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance);
+    // Whether a sphere there touches the followed car: its colliders or its drawn bounds.
+    bool InsideOwnCar(const glm::vec3& point, float radius);
+    // How far from `origin` along the unit `dir` the followed car reaches (0: not at all).
+    float OwnCarExit(const glm::vec3& origin, const glm::vec3& dir, float length) const;
     engine::Routine StartUp();
     float TargetSize() const;
     void UpdateRotation(const CameraPreset& preset, float dt);

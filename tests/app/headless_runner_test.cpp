@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
+#include "app/window_runner.h"
 #include "engine/core/log.h"
 
 using namespace app;
@@ -72,4 +73,17 @@ TEST(CommandLine, SplitAndToolsAreRecognised) {
     EXPECT_TRUE(parseCommandLine({"prepare-terrain", "--scene", "x.json"}).options.prepareTerrain);
     EXPECT_FALSE(parseCommandLine({"--car", ""}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--scene", "a", "figures"}).options.figures);  // tools come first
+}
+
+TEST(CommandLine, NumberedScreenshotsNeedAFileAndAFrameCount) {
+    const auto ok = parseCommandLine({"--screenshot", "out/shot.png", "--screenshot-every", "30"});
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    EXPECT_EQ(ok.options.screenshotEvery, 30u);
+    const std::vector<std::vector<std::string>> bad = {{"--screenshot-every", "30"},
+                                                       {"--screenshot", "a.png", "--screenshot-every", "0"},
+                                                       {"--screenshot", "a.png", "--screenshot-every", "-2"},
+                                                       {"--screenshot", "a.png", "--screenshot-every"}};
+    for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args.back();
+    EXPECT_EQ(numberedScreenshot("out/shot.png", 60), "out/shot-000060.png");
+    EXPECT_EQ(numberedScreenshot("shot.png", 1234567), "shot-1234567.png");
 }

@@ -246,7 +246,8 @@ TEST_F(CameraRig, SingleScreenKeepsTheFullViewAndStandardFieldOfView) {
 
 TEST_F(CameraRig, WallPullsTheViewInAndLeavingItRestoresThePose) {
     Rig r = rig();
-    TestCar* c = car();
+    // A short car: the wall stands behind it, not through it.
+    TestCar* c = car({0, 0, 0}, 0.0f, 1.0f);
     start(r, c);
     frames(5);
     const glm::vec3 pivot = r.controller->transform().position();
@@ -263,9 +264,12 @@ TEST_F(CameraRig, WallPullsTheViewInAndLeavingItRestoresThePose) {
     frames(2);
 
     EXPECT_TRUE(r.controller->CheckObstacles());
-    const glm::vec3 expected = r.controller->RayHit.point - dir * r.controller->DistanceToObstacle;
-    EXPECT_TRUE(engine::vectorsEqual(r.view->position(), expected));
-    EXPECT_NEAR(glm::distance(pivot, r.view->position()), 2.0f - 0.1f - 0.1f, 1e-3f);
+    // The gap is DistanceToObstacle or, when larger, what keeps the near plane's corners out of the wall.
+    const float gap = r.controller->ViewClearanceRadius();
+    EXPECT_GE(gap, r.controller->DistanceToObstacle);
+    const glm::vec3 expected = r.controller->RayHit.point - dir * gap;
+    EXPECT_LT(glm::distance(r.view->position(), expected), 1e-3f);
+    EXPECT_NEAR(glm::distance(pivot, r.view->position()), 2.0f - 0.1f - gap, 1e-3f);
 
     runtime.scene().destroy(*wall);
     frames(2);

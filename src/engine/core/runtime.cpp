@@ -111,7 +111,9 @@ void Runtime::frame(float unscaledDelta) {
     s.runFrame();
     s.routines().resumeFrameWaits();
     s.runAfterFrame();
+    s.runSystemsBeforeDrawing();
     runHooks(Hook::Draw);
+    s.runSystemsAfterDrawing();
     s.routines().resumeEndOfFrameWaits();
     s.processDestroyed();
     applyPendingLoad();

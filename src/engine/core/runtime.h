@@ -5,8 +5,9 @@
 // time holds one (each: fixed-step callbacks, then the scene systems, i.e. the
 // physics step with its collision and trigger callbacks); starts of components
 // created during the steps; frame callbacks; frame and time routines;
-// after-frame callbacks; draw hooks; end-of-frame routines; deferred
-// destruction; then a requested scene load.
+// after-frame callbacks; draw hooks (between the systems' before- and
+// after-drawing passes); end-of-frame routines; deferred destruction; then a
+// requested scene load.
 
 #include <functional>
 #include <memory>

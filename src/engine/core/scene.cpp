@@ -366,6 +366,14 @@ void Scene::runFixedStep() {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedCallbacks();
 }
 
+void Scene::runSystemsBeforeDrawing() {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeDrawing();
+}
+
+void Scene::runSystemsAfterDrawing() {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterDrawing();
+}
+
 void Scene::runFrame() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -30,6 +30,9 @@ public:
     virtual ~SceneSystem() = default;
     // After every fixed-step callback of one step (the physics step goes here).
     virtual void afterFixedCallbacks() {}
+    // Around the frame's draw hooks, after every frame and after-frame callback.
+    virtual void beforeDrawing() {}
+    virtual void afterDrawing() {}
     // Just before an object is freed (its components got onDestroy already).
     virtual void objectDestroyed(SceneObject&) {}
     // Just before a component is freed.
@@ -103,6 +106,8 @@ public:
     void runFixedStep();  // fixed-step callbacks, then every system's afterFixedCallbacks
     void runFrame();
     void runAfterFrame();
+    void runSystemsBeforeDrawing();
+    void runSystemsAfterDrawing();
 
     // Internal, for SceneObject and Component.
     void componentAdded(Component& c);

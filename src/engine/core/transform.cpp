@@ -44,6 +44,11 @@ void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::restoreLocalPose(const glm::vec3& p, const glm::quat& q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    markDirty();
+}
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
     markDirty();

@@ -29,6 +29,9 @@ public:
     void setLocalPosition(const glm::vec3& p);
     void setLocalRotation(const glm::quat& q);
     void setLocalScale(const glm::vec3& s);
+    // Puts back a local pose read earlier from localPosition() and localRotation(),
+    // bit for bit (setLocalRotation normalises, which may change the last bits).
+    void restoreLocalPose(const glm::vec3& p, const glm::quat& q);
     glm::vec3 localEulerAngles() const;               // degrees
     void setLocalEulerAngles(const glm::vec3& degrees);
 

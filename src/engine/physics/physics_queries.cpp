@@ -28,6 +28,14 @@ bool queryable(const btBroadphaseProxy* proxy, std::uint32_t mask, const btColli
     return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
 }
 
+using IgnoreFn = std::function<bool(const Collider&)>;
+
+// Whether a collider is outside the mask or one the caller wants passed through.
+bool skipped(const ColliderRecord& c, std::uint32_t mask, const IgnoreFn* ignore) {
+    if (!((mask >> c.layer) & 1u)) return true;
+    return ignore && *ignore && (*ignore)(*c.collider);
+}
+
 // The collider that a hit on child `index` of an object stands for.
 ColliderRecord* hitCollider(const btCollisionObject* obj, const btCollisionWorld::LocalShapeInfo* info) {
     const Entity* e = PhysicsWorld::entityOf(obj);
@@ -75,6 +83,7 @@ float rayBoxFraction(const btVector3& from, const btVector3& to, const btVector3
 struct RayCallback : btCollisionWorld::RayResultCallback {
     std::uint32_t mask = 0xffffffffu;
     const btCollisionObject* exclude = nullptr;
+    const IgnoreFn* ignore = nullptr;
     btVector3 normal{0, 0, 1};
     ColliderRecord* collider = nullptr;
     btVector3 from{0, 0, 0}, to{0, 0, 0};
@@ -93,7 +102,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         const btTransform& t = obj->getWorldTransform();
         btVector3 n;
         const float f = rayBoxFraction(t.invXform(from), t.invXform(to), box->getHalfExtentsWithMargin(), n);
-        if (f > 0.0f && f < boxFraction && ((mask >> e->collider->layer) & 1u)) {
+        if (f > 0.0f && f < boxFraction && !skipped(*e->collider, mask, ignore)) {
             boxFraction = f;
             boxNormal = t.getBasis() * n;
             boxCollider = e->collider;
@@ -102,8 +111,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         ColliderRecord* c = hitCollider(r.m_collisionObject, r.m_localShapeInfo);
-        // Children of a body on layers outside the mask are passed through.
-        if (!c || !((mask >> c->layer) & 1u)) return m_closestHitFraction;
+        // Children of a body on layers outside the mask (or ignored) are passed through.
+        if (!c || skipped(*c, mask, ignore)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -116,13 +125,14 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     std::uint32_t mask = 0xffffffffu;
     const btCollisionObject* exclude = nullptr;
+    const IgnoreFn* ignore = nullptr;
     btVector3 normal{0, 0, 1}, point{0, 0, 0};
     ColliderRecord* collider = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return queryable(proxy, mask, exclude); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         ColliderRecord* c = hitCollider(r.m_hitCollisionObject, r.m_localShapeInfo);
-        if (!c || !((mask >> c->layer) & 1u)) return m_closestHitFraction;
+        if (!c || skipped(*c, mask, ignore)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -170,13 +180,14 @@ void fill(RaycastHit& hit, const glm::vec3& point, const btVector3& normal, floa
 }  // namespace
 
 bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-             std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit) {
+             std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit, const IgnoreFn* ignore) {
     glm::vec3 unit;
     if (!validRay(origin, direction, maxDistance, unit)) return false;
     const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
     RayCallback cb;
     cb.mask = mask;
     cb.exclude = exclude;
+    cb.ignore = ignore;
     cb.from = from;
     cb.to = to;
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -195,14 +206,15 @@ bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& 
 }  // namespace physics_detail
 
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                           LayerMask mask) {
+                           LayerMask mask, const ColliderFilter& ignore) {
     sync();
     refreshAabbs();
-    return castRay(bt_->world, origin, direction, maxDistance, static_cast<std::uint32_t>(mask.value), nullptr, hit);
+    return castRay(bt_->world, origin, direction, maxDistance, static_cast<std::uint32_t>(mask.value), nullptr, hit,
+                   ignore ? &ignore : nullptr);
 }
 
 bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
-                              float maxDistance, LayerMask mask) {
+                              float maxDistance, LayerMask mask, const ColliderFilter& ignore) {
     glm::vec3 unit;
     if (!validRay(origin, direction, maxDistance, unit) || !std::isfinite(radius) || radius <= 0.0f) return false;
     sync();
@@ -212,6 +224,7 @@ bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::
     const btTransform to(btQuaternion::getIdentity(), toBt(origin + unit * maxDistance));
     SweepCallback cb;
     cb.mask = static_cast<std::uint32_t>(mask.value);
+    cb.ignore = ignore ? &ignore : nullptr;
     bt_->world.convexSweepTest(&sphere, from, to, cb);
     if (!cb.collider) return false;
     fill(hit, toGlm(cb.point), cb.normal, maxDistance * cb.m_closestHitFraction, cb.collider);

@@ -2,6 +2,7 @@
 // Query helpers shared by the world and the wheels (engine internal).
 
 #include <cstdint>
+#include <functional>
 
 #include <glm/glm.hpp>
 
@@ -10,11 +11,16 @@
 class btCollisionWorld;
 class btCollisionObject;
 
+namespace engine {
+class Collider;
+}
+
 namespace engine::physics_detail {
 
-// Closest non-trigger hit on the layers in mask, skipping `exclude`. The world's
-// bounding boxes must be current.
+// Closest non-trigger hit on the layers in mask, skipping `exclude` and the colliders
+// that `ignore` (when set) answers true for. The world's bounding boxes must be current.
 bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-             std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit);
+             std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit,
+             const std::function<bool(const Collider&)>* ignore = nullptr);
 
 }  // namespace engine::physics_detail

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_interpolation.h"
 
 namespace engine {
 class RigidBody;
@@ -75,6 +76,7 @@ struct BodyRecord {
     glm::vec3 gravityStep{0.0f};  // velocity gravity added in this step's pre-step
     bool preActive = false;
     int group = 0, mask = 0;
+    PoseHistory poses;  // for drawing between fixed steps
 };
 
 struct JointRecord {

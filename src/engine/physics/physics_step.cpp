@@ -27,6 +27,7 @@ void PhysicsWorld::step(float dt) {
     }
     if (stepping_) return;  // a report callback asked for a step: not inside one
     lastDt_ = dt;
+    rememberPosesBeforeStep();
     sync();
     preStep(dt);
     refreshAabbs();
@@ -41,6 +42,7 @@ void PhysicsWorld::step(float dt) {
     aabbsStale_ = true;
     ++steps_;
     writeBack();
+    rememberPosesAfterStep();
     checkJointBreaks(dt);
     collectAndDispatchContacts();
     dispatchJointBreaks();

@@ -16,6 +16,7 @@
 // Game code never runs inside Bullet; all reports come after the step.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -45,6 +46,9 @@ struct JointRecord;
 struct Entity;
 }  // namespace physics_detail
 
+// Answers true for a collider that a query should not see.
+using ColliderFilter = std::function<bool(const Collider&)>;
+
 class PhysicsWorld : public SceneSystem {
 public:
     explicit PhysicsWorld(Scene& scene);
@@ -62,13 +66,14 @@ public:
     // Closest hit along a ray within maxDistance (m) on the layers in mask; triggers
     // are ignored. A ray starting inside a convex shape does not hit that shape, and
     // triangle meshes and terrains are hit from their front side only.
+    // Colliders for which `ignore` answers true are passed through (a caster's own body, say).
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(),
-                 LayerMask mask = LayerMask::everything());
+                 LayerMask mask = LayerMask::everything(), const ColliderFilter& ignore = {});
     // The same for a sphere of `radius` swept along the ray (shapes it starts in are not hit).
     bool sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                     float maxDistance = std::numeric_limits<float>::infinity(),
-                    LayerMask mask = LayerMask::everything());
+                    LayerMask mask = LayerMask::everything(), const ColliderFilter& ignore = {});
     // Non-trigger colliders on the layers in mask that overlap the sphere, by collider id.
     std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
                                          LayerMask mask = LayerMask::everything());
@@ -81,6 +86,14 @@ public:
 
     // SceneSystem.
     void afterFixedCallbacks() override;
+    // Interpolated and extrapolated bodies: their drawn pose on the transforms while
+    // the frame is drawn, then the simulated pose back (physics_interpolation.h).
+    void beforeDrawing() override;
+    void afterDrawing() override;
+    // Where `body` is drawn in this frame: between the fixed steps for an interpolated
+    // or extrapolated body, else (and false) its transform's pose. For frame work that
+    // must match the picture, such as a camera following the body.
+    bool drawnPose(const RigidBody& body, glm::vec3& position, glm::quat& rotation) const;
     void objectDestroyed(SceneObject& o) override;
     void componentDestroyed(Component& c) override;
 
@@ -132,6 +145,8 @@ private:
     void rememberStepStarts();
     void sweepFastBodies();
     void writeBack();
+    void rememberPosesBeforeStep();
+    void rememberPosesAfterStep();
     void checkJointBreaks(float dt);
     void collectAndDispatchContacts();
     void dispatchJointBreaks();
