@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
               1.0f / 60.0f, redPaint, 26.0f, 29.0f},
         // From rest up to 30 m/s, held into the wall.
         Drive{"SportscarIntoTheWallAt30", "sportscar",
-              R"({"events": [{"at": 0, "Acceleration": 1, "Boost": true}, {"at": 5.0, "Acceleration": 0.18, "Boost": false}]})",
+              R"({"events": [{"at": 0, "Acceleration": 1, "Boost": true}, {"at": 5.0, "Acceleration": 0.25, "Boost": false}]})",
               11.0, 1.0f / 60.0f, yellowPaint, 29.0f, 31.5f}),
     [](const ::testing::TestParamInfo<Drive>& p) { return std::string(p.param.name); });
 
