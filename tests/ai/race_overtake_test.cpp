@@ -1,0 +1,80 @@
+// A race driver that comes up behind a slower car on a straight follows it,
+// then passes it inside the route's overtaking widths without touching it,
+// and returns to the route line once it is clear.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ai/race_ai_control.h"
+#include "ai_fixture.h"
+
+namespace ai_test {
+namespace {
+
+std::vector<Waypoint> straightLine(float length, float limit, float width) {
+    std::vector<Waypoint> points;
+    for (float z = -20; z <= length; z += 20) points.push_back({{0, 0, z}, width, width, limit});
+    return points;
+}
+
+class RaceOvertake : public AISceneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RaceOvertake, FollowsThenPassesWithoutContact) {
+    const char* prefab = GetParam();
+    SceneBuilder scene;
+    const float width = 4;
+    const int fastLine = scene.route("FastLine", straightLine(1500, 24, width), false);
+    const int slowLine = scene.route("SlowLine", straightLine(1500, 11, width), false);
+    scene.car("Fast", prefab, {0, 0.05f, 0}, 0, raceDriver(fastLine));
+    scene.car("Slow", prefab, {0, 0.05f, 45}, 0, raceDriver(slowLine));
+    ASSERT_NO_FATAL_FAILURE(load(scene, "ai_race_overtake.json"));
+
+    vehicle::CarController* fast = car("Fast");
+    vehicle::CarController* slow = car("Slow");
+    auto* fastDriver = driverOf<ai::RaceAIControl>("Fast");
+    int contacts = 0;
+    auto contact = fast->CollisionAction.subscribe([&](vehicle::VehicleController*, const engine::Collision& c) {
+        if (c.rigidbody == slow->RB()) ++contacts;
+    });
+
+    float sightedAt = -1;     // speed when the slow car first showed up ahead
+    float slowest = 1e9f;     // slowest speed while it was ahead
+    float widest = 0;         // largest distance from the route line while passing
+    float passedAt = -1;
+    for (float t = 0; t < 90 && passedAt < 0; t += 0.02f) {
+        run(0.02f);
+        const glm::vec3 f = fast->transform().position(), s = slow->transform().position();
+        if (fastDriver->AheadRB.get() == slow->RB() && s.z > f.z) {
+            if (sightedAt < 0) sightedAt = fast->CurrentSpeed();
+            slowest = std::min(slowest, fast->CurrentSpeed());
+        }
+        widest = std::max(widest, std::fabs(f.x));
+        if (std::getenv("AI_DEBUG") && std::fmod(t, 0.2f) < 0.02f)
+            std::printf("t %.2f fast z %.1f x %.2f v %.1f | slow z %.1f x %.2f v %.1f | ahead %d d %.1f off %.2f hits %d%d%d rear %d%d contacts %d\n", t, f.z, f.x,
+                        fast->CurrentSpeed(), s.z, s.x, slow->CurrentSpeed(), fastDriver->AheadRB.get() == slow->RB(),
+                        fastDriver->DistanceToAheadCollider > 1e6f ? -1.0f : fastDriver->DistanceToAheadCollider, fastDriver->CurrentHorizontalOffset(),
+                        fastDriver->MainHits[0].Hit, fastDriver->MainHits[1].Hit, fastDriver->MainHits[2].Hit, fastDriver->AdditionalHits[0].Hit, fastDriver->AdditionalHits[1].Hit, contacts);
+        if (f.z > s.z + 10) passedAt = t;
+    }
+    ASSERT_GT(passedAt, 0) << "never passed; fast at " << fast->transform().position().z << ", slow at "
+                           << slow->transform().position().z;
+    // It held back behind the slower car before it went round it.
+    ASSERT_GT(sightedAt, 0);
+    EXPECT_LT(slowest, 0.95f * sightedAt);
+    EXPECT_EQ(contacts, 0);
+    EXPECT_LE(widest, width + 0.5f);
+    EXPECT_GT(widest, 1.5f);  // it went round, not through
+    // Clear of the slow car, it comes back to the route line.
+    run(12);
+    EXPECT_LT(std::fabs(fast->transform().position().x), 1.0f);
+    EXPECT_EQ(resets("Fast") + resets("Slow"), 0);
+    std::printf("%s passed at %.1f s, widest %.2f m\n", prefab, passedAt, widest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, RaceOvertake, ::testing::Values("sportscar", "hatchback"),
+                         [](const auto& p) { return std::string(p.param); });
+
+}  // namespace
+}  // namespace ai_test
