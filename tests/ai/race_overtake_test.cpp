@@ -1,6 +1,7 @@
-// A race driver that comes up behind a slower car on a straight follows it,
-// then passes it inside the route's overtaking widths without touching it,
-// and returns to the route line once it is clear.
+// A race driver that comes up behind a slower car on a straight follows it
+// while the route leaves no room beside it, then passes it inside the route's
+// overtaking widths once there are some, without touching it, and returns to
+// the route line once it is clear.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,13 @@
 namespace ai_test {
 namespace {
 
-std::vector<Waypoint> straightLine(float length, float limit, float width) {
+// Straight ahead along +z; no room beside the line before `narrowUntil`, `width` to each side after it.
+std::vector<Waypoint> straightLine(float length, float limit, float width, float narrowUntil) {
     std::vector<Waypoint> points;
-    for (float z = -20; z <= length; z += 20) points.push_back({{0, 0, z}, width, width, limit});
+    for (float z = -20; z <= length; z += 20) {
+        const float w = z < narrowUntil ? 0.0f : width;
+        points.push_back({{0, 0, z}, w, w, limit});
+    }
     return points;
 }
 
@@ -25,8 +30,9 @@ TEST_P(RaceOvertake, FollowsThenPassesWithoutContact) {
     const char* prefab = GetParam();
     SceneBuilder scene;
     const float width = 4;
-    const int fastLine = scene.route("FastLine", straightLine(1500, 24, width), false);
-    const int slowLine = scene.route("SlowLine", straightLine(1500, 11, width), false);
+    const float narrowUntil = 200;
+    const int fastLine = scene.route("FastLine", straightLine(1500, 24, width, narrowUntil), false);
+    const int slowLine = scene.route("SlowLine", straightLine(1500, 11, width, narrowUntil), false);
     scene.car("Fast", prefab, {0, 0.05f, 0}, 0, raceDriver(fastLine));
     scene.car("Slow", prefab, {0, 0.05f, 45}, 0, raceDriver(slowLine));
     ASSERT_NO_FATAL_FAILURE(load(scene, "ai_race_overtake.json"));
@@ -39,16 +45,18 @@ TEST_P(RaceOvertake, FollowsThenPassesWithoutContact) {
         if (c.rigidbody == slow->RB()) ++contacts;
     });
 
-    float sightedAt = -1;     // speed when the slow car first showed up ahead
-    float slowest = 1e9f;     // slowest speed while it was ahead
+    float followed = 0;       // seconds spent close behind at about the slow car's speed
     float widest = 0;         // largest distance from the route line while passing
     float passedAt = -1;
     for (float t = 0; t < 90 && passedAt < 0; t += 0.02f) {
         run(0.02f);
         const glm::vec3 f = fast->transform().position(), s = slow->transform().position();
-        if (fastDriver->AheadRB.get() == slow->RB() && s.z > f.z) {
-            if (sightedAt < 0) sightedAt = fast->CurrentSpeed();
-            slowest = std::min(slowest, fast->CurrentSpeed());
+        if (f.z < narrowUntil - 20 && s.z - f.z < 20 &&
+            std::fabs(fast->CurrentSpeed() - slow->CurrentSpeed()) < 0.15f * slow->CurrentSpeed())
+            followed += 0.02f;
+        // The widths are read at the aim point, some 10 to 20 m ahead of the car.
+        if (f.z < narrowUntil - 40) {
+            ASSERT_LT(std::fabs(f.x), 0.5f) << "left the line where there is no room, at " << t;
         }
         widest = std::max(widest, std::fabs(f.x));
         if (std::getenv("AI_DEBUG") && std::fmod(t, 0.2f) < 0.02f)
@@ -60,9 +68,7 @@ TEST_P(RaceOvertake, FollowsThenPassesWithoutContact) {
     }
     ASSERT_GT(passedAt, 0) << "never passed; fast at " << fast->transform().position().z << ", slow at "
                            << slow->transform().position().z;
-    // It held back behind the slower car before it went round it.
-    ASSERT_GT(sightedAt, 0);
-    EXPECT_LT(slowest, 0.95f * sightedAt);
+    EXPECT_GT(followed, 2.0f);
     EXPECT_EQ(contacts, 0);
     EXPECT_LE(widest, width + 0.5f);
     EXPECT_GT(widest, 1.5f);  // it went round, not through
@@ -70,7 +76,7 @@ TEST_P(RaceOvertake, FollowsThenPassesWithoutContact) {
     run(12);
     EXPECT_LT(std::fabs(fast->transform().position().x), 1.0f);
     EXPECT_EQ(resets("Fast") + resets("Slow"), 0);
-    std::printf("%s passed at %.1f s, widest %.2f m\n", prefab, passedAt, widest);
+    std::printf("%s followed %.1f s, passed at %.1f s, widest %.2f m\n", prefab, followed, passedAt, widest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, RaceOvertake, ::testing::Values("sportscar", "hatchback"),
