@@ -70,6 +70,11 @@ void BaseAIControl::SetActiveTrigger(AITrigger* trigger) {
     }
 }
 
+float BaseAIControl::PedalSpeed() const {
+    if (!_Car) return 0;
+    return _Car->VehicleDirection() < 0 ? 0.0f : _Car->CurrentSpeed();
+}
+
 void BaseAIControl::ReverseMove() {
     if (ReverseTimer < ReverceTime()) {
         ReverseTimer += engine::Time::fixedDeltaTime();

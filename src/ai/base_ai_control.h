@@ -76,6 +76,11 @@ protected:
     void ReverseMove();
     // At the end of a forward step: the stuck test, then waiting, reversing or a reset.
     void StuckTestAndReverse();
+    // The speed the pedal works against: the car's speed while it moves forward,
+    // 0 while it rolls backward. Backing out of a manoeuvre faster than its
+    // target, a car would otherwise "brake" with the reverse pedal and, in the
+    // automatic gearbox's reverse, keep accelerating backward.
+    float PedalSpeed() const;
     // The pedal while backing out; the race and pursuit drivers brake and reverse
     // with their current demand.
     virtual float ReversePedal() const { return -Vertical(); }

@@ -50,11 +50,11 @@ void DriftAIControl::ForwardMove() {
         target = std::min(target, engine::lerp(glm::length(AheadRB->velocity()), target,
                                                DistanceToAheadRB / ObstacleHitDistance()));
     const float goal = std::min(target, SpeedLimit);
-    if (HoldsStill(goal, v)) {
+    if (HoldsStill(goal, PedalSpeed())) {
         SetVertical(0);
         _HandBrake = true;
     } else {
-        const float r = SpeedRatio(goal, v);
+        const float r = SpeedRatio(goal, PedalSpeed());
         float pedal;
         if (a > LookAngleSppedFactor() * 0.5f) {
             _HandBrake = r < -0.2f;

@@ -55,11 +55,11 @@ void PursuitAIControl::ForwardMove() {
     float target = std::min(std::max(MinSpeed() + k * (MaxSpeed() - MinSpeed()), MinSpeed()), MaxSpeed());
     if (transform().inverseTransformPoint(TargetPoint).z < 0) target = MinSpeed();
 
-    if (HoldsStill(target, v)) {
+    if (HoldsStill(target, PedalSpeed())) {
         SetVertical(0);
         _HandBrake = true;
     } else {
-        SetVertical(glm::clamp(SpeedRatio(target, v), -1.0f, 1.0f));
+        SetVertical(glm::clamp(SpeedRatio(target, PedalSpeed()), -1.0f, 1.0f));
     }
     _Horizontal = SteerInput(SignedAngleTo(transform(), TargetPoint), _Car->Steer.MaxSteerAngle,
                              SetSteerAngleMultiplayer());

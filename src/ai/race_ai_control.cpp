@@ -63,11 +63,11 @@ void RaceAIControl::ForwardMove() {
         target = std::min(target, engine::lerp(follow, target, (DistanceToAheadCollider - 2) / ObstacleHitDistance()));
     }
     const float goal = std::min(SpeedLimit, target);
-    if (HoldsStill(goal, v)) {
+    if (HoldsStill(goal, PedalSpeed())) {
         SetVertical(0);
         _HandBrake = true;
     } else {
-        SetVertical(glm::clamp(SpeedRatio(goal, v), -1.0f, 1.0f));
+        SetVertical(glm::clamp(SpeedRatio(goal, PedalSpeed()), -1.0f, 1.0f));
     }
 
     const float left = _TargetPoint.OvertakeZoneLeft, right = _TargetPoint.OvertakeZoneRight;
