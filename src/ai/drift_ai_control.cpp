@@ -45,7 +45,7 @@ void DriftAIControl::ForwardMove() {
     const float angle = SignedAngleTo(transform(), _TargetPointResult);
     const float a = std::fabs(angle);
     const float k = TurnFactor(a, LookAngleSppedFactor());
-    float target = std::min(std::max(MinSpeed() + k * (MaxSpeed() - MinSpeed()), MinSpeed()), MaxSpeed());
+    float target = TurnSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
     if (AheadRB)
         target = std::min(target, engine::lerp(glm::length(AheadRB->velocity()), target,
                                                DistanceToAheadRB / ObstacleHitDistance()));
@@ -54,16 +54,9 @@ void DriftAIControl::ForwardMove() {
         SetVertical(0);
         _HandBrake = true;
     } else {
-        const float r = SpeedRatio(goal, PedalSpeed());
-        float pedal;
-        if (a > LookAngleSppedFactor() * 0.5f) {
-            _HandBrake = r < -0.2f;
-            pedal = engine::clamp01(r);
-        } else {
-            pedal = glm::clamp(r, -1.0f, 1.0f);
-            _HandBrake = false;
-        }
-        SetVertical(pedal);
+        const DriftPedal p = DriftPedalFor(a, LookAngleSppedFactor(), SpeedRatio(goal, PedalSpeed()));
+        _HandBrake = p.handBrake;
+        SetVertical(p.pedal);
     }
     _Horizontal = SteerInput(angle, _Car->Steer.MaxSteerAngle, SetSteerAngleMultiplayer());
 

@@ -44,7 +44,6 @@ void PursuitAIControl::ForwardMove() {
         return;
     }
     _HandBrake = false;
-    const float v = _Car->CurrentSpeed();
     const glm::vec3 p = TargetRB->transform().position();
     const glm::vec3 w = TargetRB->velocity();
     TargetPoint = p + w * (OffsetToTargetPoint() + SpeedFactorToTargetPoint());
@@ -52,7 +51,7 @@ void PursuitAIControl::ForwardMove() {
 
     const float a = std::fabs(SignedAngleTo(transform(), TurnPredictionPoint));
     const float k = TurnFactor(a, LookAngleSppedFactor());
-    float target = std::min(std::max(MinSpeed() + k * (MaxSpeed() - MinSpeed()), MinSpeed()), MaxSpeed());
+    float target = TurnSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
     if (transform().inverseTransformPoint(TargetPoint).z < 0) target = MinSpeed();
 
     if (HoldsStill(target, PedalSpeed())) {

@@ -56,12 +56,10 @@ void RaceAIControl::ForwardMove() {
 
     const float a = std::fabs(SignedAngleTo(transform(), _TurnPredictionPoint.Position));
     const float k = TurnFactor(a, LookAngleSppedFactor());
-    float target = std::min(std::max(MinSpeed() + k * (SpeedLimit - MinSpeed()), MinSpeed()), MaxSpeed());
-    if (AheadRB) {
-        const float u = glm::length(AheadRB->velocity());
-        const float follow = engine::lerp(u, target, Aggressiveness());
-        target = std::min(target, engine::lerp(follow, target, (DistanceToAheadCollider - 2) / ObstacleHitDistance()));
-    }
+    float target = TurnSpeed(k, MinSpeed(), SpeedLimit, MaxSpeed());
+    if (AheadRB)
+        target = FollowSpeed(target, glm::length(AheadRB->velocity()), DistanceToAheadCollider, Aggressiveness(),
+                             ObstacleHitDistance());
     const float goal = std::min(SpeedLimit, target);
     if (HoldsStill(goal, PedalSpeed())) {
         SetVertical(0);

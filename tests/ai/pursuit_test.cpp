@@ -32,6 +32,8 @@ struct Sighting {
     float within;     // seconds
 };
 
+void PrintTo(const Sighting& c, std::ostream* os) { *os << c.name; }
+
 class PursuitNoticing : public AISceneTest, public ::testing::WithParamInterface<Sighting> {};
 
 TEST_P(PursuitNoticing, NoticesTheTargetOnlyWhenItShould) {

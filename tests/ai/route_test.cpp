@@ -111,6 +111,8 @@ struct Sample {
     float left, right, limit;
 };
 
+void PrintTo(const Sample& c, std::ostream* os) { *os << c.name; }
+
 class RouteSamples : public Routes, public ::testing::WithParamInterface<Sample> {};
 
 TEST_P(RouteSamples, MatchTheCurve) {
@@ -193,6 +195,8 @@ struct BadRoute {
     glm::vec3 answer;
     const char* message;
 };
+
+void PrintTo(const BadRoute& c, std::ostream* os) { *os << c.name; }
 
 class UndrivableRoutes : public Routes, public ::testing::WithParamInterface<BadRoute> {};
 
