@@ -23,7 +23,7 @@ void DriftAIControl::StartHits() {
 }
 
 void DriftAIControl::onFixedStep() {
-    if (_OnUnusableRoute || !_Car || Finished()) {
+    if (_OnUnusableRoute || !_Car || !AIPath || Finished()) {
         HoldStill();
         return;
     }

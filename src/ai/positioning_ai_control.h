@@ -19,7 +19,8 @@ public:
     // On an open route, once the progress point reached its end; never on a loop.
     bool Finished() const;
     // The start step found a route that cannot be driven (see AIPath::CanBeDriven):
-    // the car holds still with the hand brake on.
+    // the car holds still with the hand brake on, as it does when its route is
+    // destroyed under it.
     bool OnUnusableRoute() const { return _OnUnusableRoute; }
 
     bool IsPositioningDriver() const override { return true; }

@@ -29,7 +29,7 @@ void RaceAIControl::StartHits() {
 }
 
 void RaceAIControl::onFixedStep() {
-    if (_OnUnusableRoute || !_Car) {
+    if (_OnUnusableRoute || !_Car || !AIPath) {
         HoldStill();
         return;
     }

@@ -90,6 +90,24 @@ TEST_F(AISceneTest, DriverWithoutACarSaysSoAndStops) {
     EXPECT_TRUE(log->contains(engine::LogLevel::Error, "[NotACar] RaceAIControl without CarController"));
 }
 
+TEST_F(AISceneTest, RouteDestroyedUnderADriverStopsTheCar) {
+    SceneBuilder scene;
+    std::vector<Waypoint> points;
+    for (float z = -20; z <= 600; z += 20) points.push_back({{0, 0, z}, 2, 2, 15});
+    const int route = scene.route("Route", points, false);
+    scene.car("Car", "hatchback", {0, 0.05f, 0}, 0, raceDriver(route));
+    ASSERT_NO_FATAL_FAILURE(load(scene, "ai_route_gone.json"));
+    run(5);
+    ASSERT_GT(car("Car")->CurrentSpeed(), 8.0f);
+    runtime->scene().destroy(*runtime->scene().find("Route"));
+    run(6);
+    auto* d = driverOf<ai::RaceAIControl>("Car");
+    EXPECT_FALSE(d->AIPath);
+    EXPECT_TRUE(d->HandBrake());
+    EXPECT_EQ(d->Vertical(), 0);
+    EXPECT_LT(car("Car")->CurrentSpeed(), 0.2f);
+}
+
 // At the end of an open route the driver stops: hand brake on, pedals and steering zero.
 class OpenRouteEnd : public AISceneTest, public ::testing::WithParamInterface<const char*> {};
 
