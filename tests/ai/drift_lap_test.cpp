@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "ai/drift_ai_control.h"
 #include "ai_fixture.h"
@@ -32,10 +31,6 @@ TEST_P(DriftLap, SlidesThroughTheHairpinsWithoutAReset) {
         run(0.02f);
         if (c->CurrentSpeed() > 3) peak = std::max(peak, std::fabs(c->VelocityAngle()));
         if (d->HandBrake()) handBrakeTime += 0.02f;
-        if (std::getenv("AI_DEBUG") && std::fmod(t, 0.25f) < 0.02f)
-            std::printf("t %.2f pos %.1f %.1f v %.1f angle %.1f acc %.2f brk %.2f steer %.2f hb %d prog %.1f\n", t,
-                        c->transform().position().x, c->transform().position().z, c->CurrentSpeed(), c->VelocityAngle(),
-                        d->Acceleration(), d->BrakeReverse(), d->Horizontal(), d->HandBrake(), d->ProgressDistance());
     }
     EXPECT_GE(d->ProgressDistance() - start, length) << "lap not finished in " << t << " s";
     EXPECT_EQ(resets("Drifter"), 0);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "ai/pursuit_ai_control.h"
 #include "ai/race_ai_control.h"
@@ -146,11 +145,6 @@ TEST_P(PursuitChase, StaysCloseToACirclingTarget) {
         const float gap = glm::distance(c->transform().position(), t->transform().position());
         farthest = std::max(farthest, gap);
         ASSERT_TRUE(d->InPursuit);
-        if (std::getenv("AI_DEBUG") && std::fmod(time, 0.5f) < 0.02f)
-            std::printf("t %.1f pursuer %.1f %.1f v %.1f acc %.2f brk %.2f steer %.2f hb %d | target %.1f %.1f | dist %.1f\n", time,
-                        c->transform().position().x, c->transform().position().z, c->CurrentSpeed(), d->Acceleration(),
-                        d->BrakeReverse(), d->Horizontal(), d->HandBrake(), t->transform().position().x,
-                        t->transform().position().z, gap);
     }
     EXPECT_LT(farthest, 30.0f);
     EXPECT_EQ(resets("Pursuer"), 0);

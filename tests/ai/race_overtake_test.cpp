@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "ai/race_ai_control.h"
 #include "ai_fixture.h"
@@ -51,7 +50,7 @@ TEST_P(RaceOvertake, FollowsThenPassesWithoutContact) {
     for (float t = 0; t < 90 && passedAt < 0; t += 0.02f) {
         run(0.02f);
         const glm::vec3 f = fast->transform().position(), s = slow->transform().position();
-        if (f.z < narrowUntil - 20 && s.z - f.z < 20 &&
+        if (f.z < narrowUntil - 20 && s.z - f.z < 20 && fastDriver->AheadRB.get() == slow->RB() &&
             std::fabs(fast->CurrentSpeed() - slow->CurrentSpeed()) < 0.15f * slow->CurrentSpeed())
             followed += 0.02f;
         // The widths are read at the aim point, some 10 to 20 m ahead of the car.
@@ -59,11 +58,6 @@ TEST_P(RaceOvertake, FollowsThenPassesWithoutContact) {
             ASSERT_LT(std::fabs(f.x), 0.5f) << "left the line where there is no room, at " << t;
         }
         widest = std::max(widest, std::fabs(f.x));
-        if (std::getenv("AI_DEBUG") && std::fmod(t, 0.2f) < 0.02f)
-            std::printf("t %.2f fast z %.1f x %.2f v %.1f | slow z %.1f x %.2f v %.1f | ahead %d d %.1f off %.2f hits %d%d%d rear %d%d contacts %d\n", t, f.z, f.x,
-                        fast->CurrentSpeed(), s.z, s.x, slow->CurrentSpeed(), fastDriver->AheadRB.get() == slow->RB(),
-                        fastDriver->DistanceToAheadCollider > 1e6f ? -1.0f : fastDriver->DistanceToAheadCollider, fastDriver->CurrentHorizontalOffset(),
-                        fastDriver->MainHits[0].Hit, fastDriver->MainHits[1].Hit, fastDriver->MainHits[2].Hit, fastDriver->AdditionalHits[0].Hit, fastDriver->AdditionalHits[1].Hit, contacts);
         if (f.z > s.z + 10) passedAt = t;
     }
     ASSERT_GT(passedAt, 0) << "never passed; fast at " << fast->transform().position().z << ", slow at "
