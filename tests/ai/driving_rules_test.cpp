@@ -14,6 +14,7 @@
 #include "ai/race_ai_control.h"
 #include "app/headless_runner.h"
 #include "engine/core/random.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 
@@ -196,6 +197,28 @@ INSTANTIATE_TEST_SUITE_P(
         LateralCase{"CentreOnlyOnTheLine", false, false, true, false, false, 0, 0, 5, -3},
         LateralCase{"NothingOnTheLine", false, false, false, true, true, 0, 0, 5, 0}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The shipped tuning assets load as their own kinds, and the race and pursuit
+// drivers see cars (the vehicle layer, 9) as well as obstacles (8).
+TEST_F(Components, ShippedConfigurationsLoad) {
+    auto& r = engine::resources();
+    ASSERT_NE(r.asset<ai::BaseAIConfigAsset>("ai_base"), nullptr);
+    EXPECT_EQ(r.asset<ai::RaceAIConfigAsset>("ai_base"), nullptr);
+    const auto* race = r.asset<ai::RaceAIConfigAsset>("ai_race");
+    ASSERT_NE(race, nullptr);
+    EXPECT_TRUE(race->RaceAIConfig.ObstacleHitMask.contains(8));
+    EXPECT_TRUE(race->RaceAIConfig.ObstacleHitMask.contains(9));
+    const auto* drift = r.asset<ai::DriftAIConfigAsset>("ai_drift");
+    ASSERT_NE(drift, nullptr);
+    EXPECT_TRUE(drift->DriftAIConfig.ObstacleHitMask.contains(9));
+    const auto* pursuit = r.asset<ai::PursuitAIConfigAsset>("ai_pursuit");
+    ASSERT_NE(pursuit, nullptr);
+    EXPECT_TRUE(pursuit->PursuitAIConfig.ObstacleHitMask.contains(9));
+    EXPECT_TRUE(pursuit->PursuitAIConfig.ObstacleHitMask.contains(8));
+    // Defaults of the records, where the assets leave them.
+    EXPECT_EQ(ai::PursuitAIConfig{}.ObstacleHitMask.value, 179457);
+    EXPECT_EQ(ai::RaceAIConfig{}.ObstacleHitMask.value, 256);
+}
 
 }  // namespace
 }  // namespace ai_test
