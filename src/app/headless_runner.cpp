@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ai/ai_types.h"
 #include "damage/breakable/breakable_types.h"
 #include "damage/damage_types.h"
 #include "effects/effects_types.h"
@@ -37,6 +38,7 @@ void registerAllTypes() {
     vehicle::registerVehicleTypes();
     damage::registerBreakableTypes();
     vehicle::registerTrailerTypes();
+    ai::registerAITypes();
     effects::registerEffectsTypes();
     input::registerInputGameTypes();
     camera::registerCameraTypes();
