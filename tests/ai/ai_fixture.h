@@ -29,7 +29,6 @@ protected:
     void load(const SceneBuilder& scene, const std::string& fileName) {
         path_ = scene.write(fileName);
         ASSERT_NO_FATAL_FAILURE(loadScene(path_));
-        putCarBodiesOnVehicleLayer();
         for (vehicle::CarController* car : runtime->scene().findComponents<vehicle::CarController>()) {
             resets_[car->object().name()] = 0;
             resetSubscriptions_.push_back(car->ResetVehicleAction.subscribe([this, name = car->object().name()] { ++resets_[name]; }));
@@ -48,18 +47,6 @@ protected:
     int resets(const std::string& name) const {
         auto it = resets_.find(name);
         return it == resets_.end() ? 0 : it->second;
-    }
-
-    // The car prefabs keep their colliders on child objects of the default
-    // layer; the AI sees cars on the vehicle layer (9), where a car's root is.
-    // Until the prefabs carry the layer on those children, the scenes here put
-    // every collider of a car on its root's layer.
-    void putCarBodiesOnVehicleLayer() {
-        for (vehicle::CarController* car : runtime->scene().findComponents<vehicle::CarController>()) {
-            const int layer = car->object().layer();
-            for (engine::Collider* c : car->object().getComponentsInChildren<engine::Collider>(true))
-                if (c->object().layer() == 0 && !c->isTrigger()) c->object().setLayer(layer);
-        }
     }
 
     std::string path_;
