@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-float sane(float x) { return std::isfinite(x) && x > 0.0f ? x : 0.0f; }
+float saneSetting(float x) { return std::isfinite(x) && x > 0.0f ? x : 0.0f; }
 }  // namespace
 
 void WheelFrictionCurve::reflect(Fields& f) {
@@ -19,31 +19,19 @@ void WheelFrictionCurve::reflect(Fields& f) {
     f("stiffness", stiffness);
 }
 
-float WheelFrictionCurve::evaluate(float slip) const {
-    const float s = std::isfinite(slip) ? std::fabs(slip) : 0.0f;
-    const float exSlip = sane(extremumSlip), exValue = sane(extremumValue);
-    const float asSlip = sane(asymptoteSlip), asValue = sane(asymptoteValue);
-    const float k = sane(stiffness);
-    float value;
-    if (s <= 0.0f) {
-        value = 0.0f;
-    } else if (s < exSlip) {
-        const float t = s / exSlip;
-        value = exValue * t * (2.0f - t);
-    } else if (asSlip <= exSlip) {
-        // A ramp of zero width is a step at the extremum slip.
-        value = s == exSlip ? exValue : asValue;
-    } else if (s < asSlip) {
-        const float u = (s - exSlip) / (asSlip - exSlip);
-        value = exValue + (asValue - exValue) * u * u * (3.0f - 2.0f * u);
-    } else {
-        value = asValue;
-    }
-    return value * k;
+SaneFrictionCurve WheelFrictionCurve::sane() const {
+    SaneFrictionCurve c;
+    c.exSlip = saneSetting(extremumSlip);
+    c.exValue = saneSetting(extremumValue);
+    c.asSlip = saneSetting(asymptoteSlip);
+    c.asValue = saneSetting(asymptoteValue);
+    c.stiffness = saneSetting(stiffness);
+    c.peak = std::max(c.exValue, c.asValue) * c.stiffness;
+    return c;
 }
 
-float WheelFrictionCurve::peak() const {
-    return std::max(sane(extremumValue), sane(asymptoteValue)) * sane(stiffness);
-}
+float WheelFrictionCurve::evaluate(float slip) const { return sane().evaluate(slip); }
+
+float WheelFrictionCurve::peak() const { return sane().peak; }
 
 }  // namespace engine

@@ -22,9 +22,38 @@
 // asymptoteValue at once (no division by zero). An extremumSlip of 0 makes the
 // rise a step at 0. Negative or non-finite settings count as 0.
 
+#include <cmath>
+
 namespace engine {
 
 class Fields;
+
+// A curve with its settings made sane once, for evaluating many times in a row
+// (the wheel solver's sub-steps). Gives exactly WheelFrictionCurve::evaluate().
+struct SaneFrictionCurve {
+    float exSlip = 0.0f, exValue = 0.0f, asSlip = 0.0f, asValue = 0.0f, stiffness = 0.0f;
+    float peak = 0.0f;  // stiffness included
+
+    float evaluate(float slip) const {
+        const float s = std::isfinite(slip) ? std::fabs(slip) : 0.0f;
+        float value;
+        if (s <= 0.0f) {
+            value = 0.0f;
+        } else if (s < exSlip) {
+            const float t = s / exSlip;
+            value = exValue * t * (2.0f - t);
+        } else if (asSlip <= exSlip) {
+            // A ramp of zero width is a step at the extremum slip.
+            value = s == exSlip ? exValue : asValue;
+        } else if (s < asSlip) {
+            const float u = (s - exSlip) / (asSlip - exSlip);
+            value = exValue + (asValue - exValue) * u * u * (3.0f - 2.0f * u);
+        } else {
+            value = asValue;
+        }
+        return value * stiffness;
+    }
+};
 
 struct WheelFrictionCurve {
     float extremumSlip = 0.4f;
@@ -38,6 +67,7 @@ struct WheelFrictionCurve {
     float evaluate(float slip) const;
     // The peak grip multiple, stiffness included.
     float peak() const;
+    SaneFrictionCurve sane() const;
 
     static WheelFrictionCurve forwardDefault() { return {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}; }
     static WheelFrictionCurve sidewaysDefault() { return {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}; }

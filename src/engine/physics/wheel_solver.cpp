@@ -70,6 +70,13 @@ struct WheelState {
     float lamX = 0.0f, lamY = 0.0f, lamBrake = 0.0f;
     float forwardSlip = 0.0f, sidewaysSlip = 0.0f;
     bool locked = false;  // the brake holds the spin at zero for this sub-step
+    // What stays the same through the sub-steps of one step.
+    SaneFrictionCurve fc, sc;
+    float exX = 1e-3f, exY = 1e-3f;   // extremum slips, the units of the combined slip
+    float spinUp = 0.0f;              // spin the motor adds per sub-step, rad/s
+    float brakeAndRolling = 0.0f;     // N m: brake torque plus rolling resistance
+    float damping = 0.0f;             // wheel damping rate
+    float spinShare = 0.0f;           // radius^2 / inertia, the spin's part of the longitudinal row
 };
 
 glm::vec3 groundVelocity(const WheelState& s, const glm::vec3& p) {
@@ -80,7 +87,9 @@ glm::vec3 groundVelocity(const WheelState& s, const glm::vec3& p) {
 }  // namespace
 
 void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wheels, float dt) {
-    std::vector<std::pair<BodyRecord*, std::vector<WheelCollider*>>> groups;
+    // Kept between steps: the same cars step every time, so no allocation once warm.
+    thread_local std::vector<std::pair<BodyRecord*, std::vector<WheelCollider*>>> groups;
+    std::size_t used = 0;
     for (WheelCollider* w : wheels) {
         if (!w->isActiveAndEnabled()) continue;
         BodyRecord* b = world.findOwner(w->object());
@@ -88,11 +97,20 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
             w->grounded_ = false;
             continue;
         }
-        auto it = std::find_if(groups.begin(), groups.end(), [b](const auto& g) { return g.first == b; });
-        if (it == groups.end()) groups.push_back({b, {w}});
-        else it->second.push_back(w);
+        // A body's wheels are usually listed together, so the last group is tried first.
+        auto it = used > 0 && groups[used - 1].first == b
+                      ? groups.begin() + static_cast<std::ptrdiff_t>(used - 1)
+                      : std::find_if(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(used),
+                                     [b](const auto& g) { return g.first == b; });
+        if (it == groups.begin() + static_cast<std::ptrdiff_t>(used)) {
+            if (used == groups.size()) groups.emplace_back();
+            groups[used].first = b;
+            groups[used].second.clear();
+            it = groups.begin() + static_cast<std::ptrdiff_t>(used++);
+        }
+        it->second.push_back(w);
     }
-    for (auto& [body, list] : groups) WheelSolver::solveBody(world, *body, list, dt);
+    for (std::size_t i = 0; i < used; ++i) WheelSolver::solveBody(world, *groups[i].first, groups[i].second, dt);
 }
 
 void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::vector<WheelCollider*>& wheels,
@@ -118,8 +136,8 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
     const CollisionMatrix& matrix = world.collisionMatrix();
     btCollisionWorld& bw = world.bulletWorld();
 
-    std::vector<WheelState> states;
-    states.reserve(wheels.size());
+    thread_local std::vector<WheelState> states;
+    states.clear();
     for (WheelCollider* w : wheels) {
         WheelState s{w};
         s.radius = positiveOr(w->radius, 0.01f);
@@ -191,14 +209,25 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
     substeps = std::clamp(substeps, 1, 50);
     const float h = dt / static_cast<float>(substeps);
 
+    for (WheelState& s : states) {
+        const WheelCollider& w = *s.wheel;
+        s.fc = w.forwardFriction.sane();
+        s.sc = w.sidewaysFriction.sane();
+        s.exX = std::max(positiveOr(w.forwardFriction.extremumSlip, 0.0f), 1e-3f);
+        s.exY = std::max(positiveOr(w.sidewaysFriction.extremumSlip, 0.0f), 1e-3f);
+        s.spinUp = finiteOr(w.motorTorque, 0.0f) * h / s.inertia;
+        const float resistance = s.grounded ? kRollingResistance * s.load * s.radius : 0.0f;
+        s.brakeAndRolling = std::max(0.0f, finiteOr(w.brakeTorque, 0.0f)) + resistance;
+        s.damping = std::max(0.0f, finiteOr(w.wheelDampingRate, 0.0f));
+        s.spinShare = s.radius * s.radius / s.inertia;
+    }
+
     for (int step = 0; step < substeps; ++step) {
         for (WheelState& s : states) {
             WheelCollider& w = *s.wheel;
-            w.omega_ += finiteOr(w.motorTorque, 0.0f) * h / s.inertia;
+            w.omega_ += s.spinUp;
             s.lamX = s.lamY = s.lamBrake = 0.0f;
-            const float resistance = s.grounded ? kRollingResistance * s.load * s.radius : 0.0f;
-            s.boundBrake = (std::max(0.0f, finiteOr(w.brakeTorque, 0.0f)) + resistance +
-                            std::max(0.0f, finiteOr(w.wheelDampingRate, 0.0f)) * std::fabs(w.omega_)) * h;
+            s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(w.omega_)) * h;
             if (!s.grounded) continue;
             const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
             const float vLong = glm::dot(rel, s.fwd), vLat = glm::dot(rel, s.side);
@@ -207,20 +236,17 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
             s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
             // Combined slip: each slip in units of its extremum slip, one curve value
             // for the length, shared out by direction.
-            const WheelFrictionCurve& fc = w.forwardFriction;
-            const WheelFrictionCurve& sc = w.sidewaysFriction;
-            const float exX = std::max(positiveOr(fc.extremumSlip, 0.0f), 1e-3f);
-            const float exY = std::max(positiveOr(sc.extremumSlip, 0.0f), 1e-3f);
+            const float exX = s.exX, exY = s.exY;
             const float nx = s.forwardSlip / exX, ny = s.sidewaysSlip / exY;
             const float rho = std::sqrt(nx * nx + ny * ny);
             float gripX = 0.0f, gripY = 0.0f;
             if (rho > 1e-6f) {
-                gripX = std::fabs(nx) / rho * fc.evaluate(rho * exX);
-                gripY = std::fabs(ny) / rho * sc.evaluate(rho * exY);
+                gripX = std::fabs(nx) / rho * s.fc.evaluate(rho * exX);
+                gripY = std::fabs(ny) / rho * s.sc.evaluate(rho * exY);
             }
             const float hold = clamp01(1.0f - glm::length(rel) / kStaticSpeed);
-            gripX = std::max(gripX, hold * fc.peak());
-            gripY = std::max(gripY, hold * sc.peak());
+            gripX = std::max(gripX, hold * s.fc.peak);
+            gripY = std::max(gripY, hold * s.sc.peak);
             s.boundX = gripX * s.load * h;
             s.boundY = gripY * s.load * h;
         }
@@ -238,7 +264,7 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
                     // Longitudinal: the tyre surface towards the road speed (body and spin together).
                     const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
                     const float u = w.omega_ * s.radius - glm::dot(rel, s.fwd);
-                    const float k = s.invLong + (s.locked ? 0.0f : s.radius * s.radius / s.inertia);
+                    const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
                     float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
                     float d = next - s.lamX;
                     s.lamX = next;
