@@ -53,6 +53,10 @@ BulletParts::BulletParts() {
     dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &faceContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &faceContacts);
     dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &faceContacts);
+    // Only moving objects need their boxes refreshed each step: static colliders
+    // are marked asleep and get a new box whenever they are placed, and so does a
+    // sleeping body that is teleported or rebuilt.
+    world.setForceUpdateAllAabbs(false);
 }
 
 }  // namespace physics_detail
