@@ -28,6 +28,9 @@ void VehicleController::onCreate() {
     if (BaseViews.empty()) {
         if (auto* r = object().getComponentInChildren<engine::Renderer>()) BaseViews.push_back(engine::Handle<engine::Renderer>(r));
     }
+    // Asked every half second: headless runs then keep these renderers' answers.
+    for (const auto& r : BaseViews)
+        if (r) r->watchVisibility();
     if (_RB && COM) {
         _RB->setCenterOfMass(COM->transform().localPosition());
     } else if (!COM) {

@@ -105,6 +105,7 @@ void FrameSubmission::clear() {
 void FrameBuilder::build(RenderSystem& system, const glm::vec2& screenSize, FrameSubmission& out) {
     out.clear();
     particles_.clear();
+    system.setVisibilityOnDemand(false);  // every renderer is evaluated below
     out.screen = screenSize;
     out.quality = quality::settings();
 

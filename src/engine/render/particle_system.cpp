@@ -137,6 +137,7 @@ void ParticleSystem::clearSelf() {
 
 void ParticleSystem::onEnable() {
     Renderer::onEnable();
+    watchVisibility();  // the simulation asks each frame whether it is off screen
     havePreviousPosition_ = false;
 }
 

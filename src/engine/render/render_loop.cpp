@@ -22,7 +22,7 @@ void FrameRenderer::draw(Scene& scene) {
 
 void installNullRenderer(Runtime& runtime) {
     Runtime* rt = &runtime;
-    runtime.addHook(Runtime::Hook::Draw, [rt] { evaluateVisibility(rt->scene().system<RenderSystem>(), screen::sizeF()); });
+    runtime.addHook(Runtime::Hook::Draw, [rt] { evaluateWatchedVisibility(rt->scene().system<RenderSystem>(), screen::sizeF()); });
 }
 
 std::shared_ptr<FrameRenderer> installRenderer(Runtime& runtime, std::unique_ptr<RenderBackend> backend) {

@@ -3,7 +3,8 @@
 // after-frame callbacks).
 //
 // installNullRenderer: headless runs. Only evaluates visibility from the camera
-// frusta, so Renderer::isVisible() answers as it would with a window.
+// frusta, and only for the renderers whose answer is wanted, so
+// Renderer::isVisible() answers as it would with a window.
 // installRenderer: builds the whole submission each frame and hands it to a
 // backend. The runtime keeps the returned renderer alive as long as itself.
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/render/visibility.h"
 
 namespace engine {
 
@@ -41,6 +42,11 @@ public:
     // Frames evaluated so far (visibility passes); 0 before the first.
     std::uint64_t evaluatedFrames() const { return evaluatedFrames_; }
     void countEvaluatedFrame() { ++evaluatedFrames_; }
+    // Camera views of the latest frame evaluated on demand (headless runs).
+    const std::vector<CameraView>& onDemandViews() const { return onDemandViews_; }
+    std::vector<CameraView>& onDemandViews() { return onDemandViews_; }
+    bool visibilityOnDemand() const { return onDemand_; }
+    void setVisibilityOnDemand(bool on) { onDemand_ = on; }
 
     void componentDestroyed(Component& c) override;
 
@@ -51,6 +57,8 @@ private:
     std::vector<Light*> lights_;
     std::vector<RenderEnvironment*> environments_;
     std::uint64_t evaluatedFrames_ = 0;
+    std::vector<CameraView> onDemandViews_;
+    bool onDemand_ = false;
 };
 
 }  // namespace engine

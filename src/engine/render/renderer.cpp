@@ -26,6 +26,16 @@ MaterialPtr Renderer::material() {
     return materials().front();
 }
 
+bool Renderer::isVisible() const {
+    if (!watched_) {
+        watched_ = true;
+        const auto* system = scene().findSystem<RenderSystem>();
+        if (system && system->visibilityOnDemand() && system->evaluatedFrames() > 0)
+            visible_ = seenByAny(system->onDemandViews(), *this);
+    }
+    return visible_;
+}
+
 Bounds Renderer::bounds() const {
     if (auto b = worldBounds()) return *b;
     return Bounds(transform().position(), glm::vec3(0.0f));

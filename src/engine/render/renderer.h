@@ -11,6 +11,9 @@
 //
 // Visible: inside the view of at least one enabled camera in the latest
 // evaluated frame (false before the first one, and while the renderer is off).
+// Headless runs evaluate only the renderers that are watched: a component that
+// will ask calls watchVisibility() when it starts; one asked without that is
+// watched from then on, its first answer taken from where it is now.
 
 #include <optional>
 #include <vector>
@@ -44,7 +47,9 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
-    bool isVisible() const { return visible_; }
+    bool isVisible() const;
+    void watchVisibility() { watched_ = true; }
+    bool visibilityWatched() const { return watched_; }
     // World-space box around what is drawn; nullopt when there is nothing to draw.
     virtual std::optional<Bounds> worldBounds() const = 0;
     // World box, or an empty box at the object's position when nothing is drawn.
@@ -60,7 +65,8 @@ public:
 private:
     MaterialSlots slots_;
     MaterialPropertyBlock block_;
-    bool visible_ = false;
+    mutable bool visible_ = false;
+    mutable bool watched_ = false;
     InstanceId id_;
 };
 

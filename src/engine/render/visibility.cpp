@@ -28,23 +28,30 @@ bool sees(const CameraView& view, const Bounds& worldBounds, int layer) {
     return view.layers.contains(layer) && view.frustum.intersects(worldBounds);
 }
 
+bool seenByAny(const std::vector<CameraView>& views, const Renderer& r) {
+    if (views.empty() || !r.isActiveAndEnabled()) return false;
+    const auto b = r.worldBounds();
+    if (!b) return false;
+    const int layer = r.object().layer();
+    for (const CameraView& v : views)
+        if (sees(v, *b, layer)) return true;
+    return false;
+}
+
 void evaluateVisibility(RenderSystem& system, const glm::vec2& screenSize) {
     thread_local std::vector<CameraView> views;
     collectCameraViews(system, screenSize, views);
-    for (Renderer* r : system.renderers()) {
-        bool visible = false;
-        if (r->isActiveAndEnabled() && !views.empty()) {
-            if (auto b = r->worldBounds()) {
-                const int layer = r->object().layer();
-                for (const CameraView& v : views)
-                    if (sees(v, *b, layer)) {
-                        visible = true;
-                        break;
-                    }
-            }
-        }
-        r->setVisible(visible);
-    }
+    system.setVisibilityOnDemand(false);
+    for (Renderer* r : system.renderers()) r->setVisible(seenByAny(views, *r));
+    system.countEvaluatedFrame();
+}
+
+void evaluateWatchedVisibility(RenderSystem& system, const glm::vec2& screenSize) {
+    std::vector<CameraView>& views = system.onDemandViews();
+    collectCameraViews(system, screenSize, views);
+    system.setVisibilityOnDemand(true);
+    for (Renderer* r : system.renderers())
+        if (r->visibilityWatched()) r->setVisible(seenByAny(views, *r));
     system.countEvaluatedFrame();
 }
 

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Camera;
+class Renderer;
 class RenderSystem;
 
 // One enabled camera as seen this frame.
@@ -32,7 +33,14 @@ struct CameraView {
 void collectCameraViews(const RenderSystem& system, const glm::vec2& screenSize, std::vector<CameraView>& out);
 // Whether a camera draws a box on that layer.
 bool sees(const CameraView& view, const Bounds& worldBounds, int layer);
+// Whether any of the views draws the renderer as it is now (false when it is off
+// or draws nothing).
+bool seenByAny(const std::vector<CameraView>& views, const Renderer& r);
 // Sets every live renderer's visible flag for this frame.
 void evaluateVisibility(RenderSystem& system, const glm::vec2& screenSize);
+// Headless runs: no frame is drawn, so only the renderers whose answer game logic
+// wants (Renderer::watchVisibility, or asked once) are evaluated; the views are
+// kept for a renderer asked for the first time later.
+void evaluateWatchedVisibility(RenderSystem& system, const glm::vec2& screenSize);
 
 }  // namespace engine

@@ -157,6 +157,47 @@ TEST_F(RenderVisibility, WindowBuilderAndNullPassAgree) {
     EXPECT_LT(seen, static_cast<int>(boxes.size()));
 }
 
+TEST_F(RenderVisibility, WatchedPassAgreesWithTheFullPass) {
+    camera({0, 1, -5}, {0.3f, -0.1f, 1});
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        const float a = static_cast<float>(i) * 0.9f;
+        boxes.push_back(box({std::sin(a) * 25.0f, std::cos(a * 1.7f) * 3.0f, std::cos(a) * 25.0f}, 0.5f + static_cast<float>(i % 2)));
+        if (i % 2) boxes.back()->watchVisibility();
+    }
+    evaluateVisibility(system(), screenSize());
+    std::vector<bool> full;
+    for (auto* b : boxes) full.push_back(b->isVisible());
+    for (auto* b : boxes) b->setVisible(!b->isVisible());
+    evaluateWatchedVisibility(system(), screenSize());
+    int seen = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i]->isVisible(), full[i]) << "box " << i;
+        seen += full[i] ? 1 : 0;
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, static_cast<int>(boxes.size()));
+}
+
+TEST_F(RenderVisibility, OnDemandFirstAnswerComesFromWhereTheRendererIsNow) {
+    camera({0, 0, 0});
+    MeshRenderer* watched = box({0, 0, -10});
+    watched->watchVisibility();
+    MeshRenderer* asked = box({0, 0, -10});
+    evaluateWatchedVisibility(system(), screenSize());
+    EXPECT_FALSE(asked->visibilityWatched()) << "nobody asked, so the pass left it alone";
+    watched->transform().setPosition({0, 0, 10});
+    asked->transform().setPosition({0, 0, 10});
+    EXPECT_FALSE(watched->isVisible()) << "a watched answer belongs to the last evaluated frame";
+    EXPECT_TRUE(asked->isVisible()) << "first asked after the pass: seen by that frame's camera where it is now";
+    EXPECT_TRUE(asked->visibilityWatched());
+    asked->transform().setPosition({0, 0, -10});
+    EXPECT_TRUE(asked->isVisible()) << "from then on it follows the evaluated frames";
+    evaluateWatchedVisibility(system(), screenSize());
+    EXPECT_FALSE(asked->isVisible());
+    EXPECT_TRUE(watched->isVisible());
+}
+
 TEST(RenderVisibilityHeadless, NullRendererEvaluatesInTheDrawStage) {
     Time::reset();
     Runtime runtime;
