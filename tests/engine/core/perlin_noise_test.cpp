@@ -85,6 +85,25 @@ TEST(PerlinNoise, SlopeHasNoKinkAtCellBorders) {
     }
 }
 
+TEST(PerlinNoise, RepeatsAcrossLargeCoordinates) {
+    // Far from the origin the lattice is reached without reducing by the period
+    // first, up to 2^23, where floats become whole numbers; the period must hold
+    // on both sides of that (each pair differs by a multiple of 256, exactly).
+    struct Case {
+        float x, y, nearX, nearY;
+    };
+    const Case cases[] = {
+        {8388607.5f, 0.25f, -0.5f, 0.25f},          // just below 2^23
+        {-8388607.5f, 1.75f, 0.5f, 1.75f},
+        {1048576.375f, -524288.625f, 0.375f, -0.625f},
+        {0.125f, 4194303.75f, 0.125f, -0.25f},
+        {8388608.0f, 0.5f, 0.0f, 0.5f},             // 2^23 itself and beyond: whole numbers
+        {16777216.0f, -33554432.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(perlinNoise(c.x, c.y), perlinNoise(c.nearX, c.nearY)) << c.x << ", " << c.y;
+}
+
 TEST(PerlinNoise, HugeAndNonFiniteInputsAreSafe) {
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(perlinNoise(inf, 0), 0.5f);
