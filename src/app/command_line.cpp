@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/drive_script.h"
 #include "engine/render/quality.h"
 
 namespace app {
@@ -56,7 +57,7 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
-           "               [--car NAME] [--drive SCRIPT] [--telemetry FILE] [--split]\n"
+           "               [--car NAME] [--cars N] [--drive SCRIPT] [--telemetry FILE] [--split]\n"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
@@ -73,6 +74,7 @@ std::string usage() {
            "  --split        two players in split screen, each with a car\n"
            "  --inspect      print every object with its components' fields after the run\n"
            "  --car          player 1's car by name (from the game settings' vehicle list)\n"
+           "  --cars         headless: N such cars on the scene's start positions, more along its grid\n"
            "  --drive        a drive script for the player cars\n"
            "  --telemetry    write per-step telemetry of every car (JSON lines)\n"
            "  figures        drive each car like a road test and print its figures\n"
@@ -107,13 +109,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!v) return r;
             std::uint32_t n = 0;
             const bool cars = a == "--cars";
-            if (!parseUnsigned(*v, n) || n > 64 || (!cars && n == 0)) {
-                r.error = a + (cars ? " needs a number of cars from 0 to 64" : " needs a number of laps from 1 to 64") +
+            // Races take up to 64 cars, headless runs more (checked once the mode is known).
+            if (!parseUnsigned(*v, n) || n > (cars ? static_cast<std::uint32_t>(kMaxHeadlessCars) : 64u) ||
+                (!cars && n == 0)) {
+                r.error = a + (cars ? " needs a number of cars from 0 to 64 (races) or 1 to " +
+                                          std::to_string(kMaxHeadlessCars) + " (headless runs)"
+                                    : std::string(" needs a number of laps from 1 to 64")) +
                           ", got \"" + *v + "\"";
                 return r;
             }
             (cars ? o.cars : o.laps) = static_cast<int>(n);
-            raceOption = true;
+            if (cars) o.carsGiven = true;
+            else raceOption = true;
         } else if (a == "--reference") {
             o.reference = true;
             raceOption = true;
@@ -204,7 +211,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (raceOption && !o.race) {
-        r.error = "--cars, --laps and --reference belong to the race tool (sandbox race ...)";
+        r.error = "--laps and --reference belong to the race tool (sandbox race ...)";
+        return r;
+    }
+    if (o.carsGiven && o.race && o.cars > 64) {
+        r.error = "--cars needs a number of cars from 0 to 64 for a race, got " + std::to_string(o.cars);
+        return r;
+    }
+    if (o.carsGiven && !o.race && (!o.headless || o.figures || o.prepareTerrain || o.cars == 0)) {
+        r.error = "--cars belongs to headless runs (1 to " + std::to_string(kMaxHeadlessCars) +
+                  " cars) and the race tool (sandbox race ...)";
         return r;
     }
     if (o.headless && !o.screenshot.empty()) r.error = "--screenshot draws in a window; it cannot be combined with --headless";

@@ -33,7 +33,9 @@ struct Options {
     bool figures = false;              // the "figures" tool: road-test figures of the cars
     bool prepareTerrain = false;       // the "prepare-terrain" tool on --scene
     bool race = false;                 // the "race" tool: AI cars race on --scene (default "circuit")
-    int cars = 10;                     // race: cars on the grid (0 with --reference: the reference only)
+    int cars = 10;                     // race: cars on the grid (0 with --reference: the reference only);
+                                       // headless runs: cars driven, when carsGiven
+    bool carsGiven = false;            // --cars was on the command line
     int laps = 3;                      // race: laps to finish
     bool reference = false;            // race: also print the point-mass reference lap of each car
     bool split = false;                // two players in split screen

@@ -62,8 +62,8 @@ std::optional<DriveScript> parseDriveScript(const nlohmann::json& doc, const std
             } else if (key == "Boost") {
                 if (!flag(ev.boost)) return fail(place, "expected true or false");
             } else if (key == "car") {
-                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1)
-                    return fail(place, "expected a player car index, 0 or 1");
+                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() >= kMaxHeadlessCars)
+                    return fail(place, "expected a car index from 0 to " + std::to_string(kMaxHeadlessCars - 1));
                 ev.car = v.get<int>();
             } else if (key == "command") {
                 bool found = false;

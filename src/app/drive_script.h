@@ -7,7 +7,7 @@
 //   ]}
 //
 // Values hold until set again; events come in time order; "car" (default 0)
-// picks the player car an event drives.
+// picks the player car an event drives (any index below the run's --cars).
 
 #include <optional>
 #include <string>
@@ -16,6 +16,9 @@
 #include <nlohmann/json.hpp>
 
 namespace app {
+
+// Headless runs drive at most this many cars (--cars), so script car indices stay below it.
+inline constexpr int kMaxHeadlessCars = 1000;
 
 enum class DriveCommand { NextGear, PrevGear, ResetVehicle, ConnectTrailer, SwitchMainLights };
 const char* driveCommandName(DriveCommand c);

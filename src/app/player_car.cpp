@@ -6,10 +6,9 @@
 
 namespace app {
 
-vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string& name, std::string& error) {
-    if (name.empty()) {
-        if (auto* car = scene.findComponent<vehicle::CarController>()) return car;
-    }
+namespace {
+
+const engine::SceneObject* vehicleNamed(const std::string& name, std::string& error) {
     const auto* settings = foundation::B::GameSettings();
     if (!settings) {
         error = "no game settings: cannot spawn a car";
@@ -24,10 +23,38 @@ vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string
         known += (known.empty() ? "" : ", ") + car->VehicleName;
         if (!chosen && (name.empty() || car->VehicleName == name)) chosen = entry.get();
     }
-    if (!chosen) {
-        error = name.empty() ? "the game settings list no cars" : "no car named \"" + name + "\" (cars: " + known + ")";
-        return nullptr;
+    if (!chosen) error = name.empty() ? "the game settings list no cars" : "no car named \"" + name + "\" (cars: " + known + ")";
+    return chosen;
+}
+
+// Start place `index`: the scene's own while it has them, then rows ahead of the
+// first, where the scenes have their run-up or straight (behind the start there
+// may be no ground).
+void startPlace(const std::vector<engine::SceneObject*>& starts, int index, glm::vec3& position, glm::quat& rotation) {
+    if (index < static_cast<int>(starts.size())) {
+        position = starts[static_cast<std::size_t>(index)]->transform().position();
+        rotation = starts[static_cast<std::size_t>(index)]->transform().rotation();
+        return;
     }
+    const engine::Transform* first = starts.empty() ? nullptr : &starts.front()->transform();
+    const glm::vec3 origin = first ? first->position() : glm::vec3(0.0f);
+    rotation = first ? first->rotation() : glm::quat(1, 0, 0, 0);
+    const glm::vec3 forward = rotation * glm::vec3(0, 0, 1), right = rotation * glm::vec3(1, 0, 0);
+    // Places past the scene's own continue the grid's numbering, one row after another.
+    const int extra = index - static_cast<int>(starts.size());
+    const int row = 1 + extra / kGridColumns, column = extra % kGridColumns;
+    const float across = (static_cast<float>(column) - 0.5f * static_cast<float>(kGridColumns - 1)) * kGridColumnSpacing;
+    position = origin + forward * (static_cast<float>(row) * kGridRowSpacing) + right * across;
+}
+
+}  // namespace
+
+vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string& name, std::string& error) {
+    if (name.empty()) {
+        if (auto* car = scene.findComponent<vehicle::CarController>()) return car;
+    }
+    const engine::SceneObject* chosen = vehicleNamed(name, error);
+    if (!chosen) return nullptr;
     glm::vec3 position(0.0f);
     glm::quat rotation(1, 0, 0, 0);
     const auto starts = scene.findAllWithTag("Respawn");
@@ -39,6 +66,31 @@ vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string
     }
     engine::SceneObject* copy = scene.clone(*chosen, position, rotation);
     return copy ? copy->getComponent<vehicle::CarController>() : nullptr;
+}
+
+std::vector<vehicle::CarController*> preparePlayerCars(engine::Scene& scene, const std::string& name, int count,
+                                                       std::string& error) {
+    std::vector<vehicle::CarController*> cars;
+    vehicle::CarController* first = preparePlayerCar(scene, name, error);
+    if (!first) return cars;
+    cars.push_back(first);
+    if (count <= 1) return cars;
+    const engine::SceneObject* chosen = vehicleNamed(first->VehicleName, error);
+    if (!chosen) return {};
+    const auto starts = scene.findAllWithTag("Respawn");
+    for (int i = 1; i < count; ++i) {
+        glm::vec3 position;
+        glm::quat rotation;
+        startPlace(starts, i, position, rotation);
+        engine::SceneObject* copy = scene.clone(*chosen, position, rotation);
+        auto* car = copy ? copy->getComponent<vehicle::CarController>() : nullptr;
+        if (!car) {
+            error = "could not place car " + std::to_string(i);
+            return {};
+        }
+        cars.push_back(car);
+    }
+    return cars;
 }
 
 }  // namespace app

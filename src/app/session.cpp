@@ -22,19 +22,22 @@ void applySessionOptions(engine::Runtime&, const Options& options) {
 }
 
 bool applyDriveOptions(engine::Runtime& runtime, const Options& options, std::string& error) {
-    if (options.car.empty() && options.drive.empty()) return true;
-    vehicle::CarController* car = preparePlayerCar(runtime.scene(), options.car, error);
-    if (!car) return false;
+    const int count = options.carsGiven && !options.race ? options.cars : 1;
+    if (options.car.empty() && options.drive.empty() && count <= 1) return true;
+    const auto cars = preparePlayerCars(runtime.scene(), options.car, count, error);
+    if (cars.empty()) return false;
     if (options.drive.empty()) return true;
     auto script = loadDriveScript(options.drive, error);
     if (!script) return false;
     for (const auto& e : script->events)
-        if (e.car != 0) {
-            engine::log::warning("The drive script names car 1, but this run has only player 1's car");
+        if (e.car >= count) {
+            engine::log::warning(engine::str("The drive script names car ", e.car, ", but this run has ", count,
+                                             count == 1 ? " car (see --cars)" : " cars (see --cars)"));
             break;
         }
-    auto* driver = car->object().addComponent<ScriptedDriver>();
-    driver->drive(std::make_shared<const DriveScript>(std::move(*script)), 0);
+    auto shared = std::make_shared<const DriveScript>(std::move(*script));
+    for (int i = 0; i < count; ++i)
+        cars[static_cast<std::size_t>(i)]->object().addComponent<ScriptedDriver>()->drive(shared, i);
     return true;
 }
 
