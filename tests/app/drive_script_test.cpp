@@ -40,7 +40,9 @@ TEST(DriveScript, MalformedScriptsAreRefusedWithTheirPlace) {
         {R"({"events": [{"at": 0, "Acceleration": 1.5}]})", "/events/0/Acceleration"},
         {R"({"events": [{"at": 0, "Horizontal": "left"}]})", "/events/0/Horizontal"},
         {R"({"events": [{"at": 0, "command": "Fly"}]})", "/events/0/command"},
-        {R"({"events": [{"at": 0, "car": 7}]})", "/events/0/car"},
+        {R"({"events": [{"at": 0, "car": 1000}]})", "/events/0/car"},
+        {R"({"events": [{"at": 0, "car": -1}]})", "/events/0/car"},
+        {R"({"events": [{"at": 0, "car": 1.5}]})", "/events/0/car"},
         {R"({"events": [{"at": 0, "Throttle": 1}]})", "/events/0/Throttle: unknown key"},
         {R"({"events": [{"at": -1}]})", "/events/0/at"},
     };

@@ -8,6 +8,8 @@
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "engine/core/runtime.h"
+#include "vehicle/car_controller.h"
 #include "engine/core/log.h"
 
 using namespace app;
@@ -65,6 +67,66 @@ TEST(HeadlessRunner, SameSeedSameState) {
     EXPECT_EQ(a.stateHash, b.stateHash);
     EXPECT_EQ(a.frames, 30u);
     EXPECT_EQ(a.fixedSteps, 25u);
+}
+
+TEST(CommandLine, CarsBelongToHeadlessRunsAndRaces) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        int cars;
+    };
+    const Case cases[] = {
+        {{"--headless", "--cars", "100"}, true, 100},
+        {{"--headless", "--cars", "1000"}, true, 1000},
+        {{"race", "--cars", "64"}, true, 64},
+        {{"race", "--cars", "0"}, true, 0},
+        {{"race", "--cars", "65"}, false, 0},
+        {{"--headless", "--cars", "0"}, false, 0},
+        {{"--headless", "--cars", "1001"}, false, 0},
+        {{"--cars", "10"}, false, 0},  // a window run has its players' cars
+        {{"figures", "--cars", "10"}, false, 0},
+        {{"--headless", "--laps", "2"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto r = parseCommandLine(c.args);
+        EXPECT_EQ(r.error.empty(), c.ok) << c.args[0] << " " << c.args[2] << ": " << r.error;
+        if (c.ok) EXPECT_EQ(r.options.cars, c.cars);
+    }
+}
+
+TEST(HeadlessRunner, DriveScriptDrivesAnyOfTheCars) {
+    engine::LogCapture log;
+    const auto script = std::filesystem::temp_directory_path() / "headless_many_cars.json";
+    std::ofstream(script) << R"({"events": [{"at": 0, "car": 6, "Acceleration": 1}]})";
+    Options o;
+    o.headless = true;
+    o.scene = "proving_ground";
+    o.car = "hatchback";
+    o.cars = 10;
+    o.carsGiven = true;
+    o.drive = script.string();
+    o.seconds = 3.0;
+    std::vector<glm::vec3> start, end;
+    const auto positions = [](engine::Runtime& rt) {
+        std::vector<glm::vec3> out;
+        for (auto* car : rt.scene().findComponents<vehicle::CarController>()) out.push_back(car->transform().position());
+        return out;
+    };
+    ASSERT_EQ(runHeadless(o, nullptr, nullptr, [&](engine::Runtime& rt) {
+                  if (start.empty()) start = positions(rt);
+                  end = positions(rt);
+              }),
+              0);
+    std::filesystem::remove(script);
+    ASSERT_EQ(start.size(), 10u);
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        EXPECT_GT(end[i].y, -1.0f) << "car " << i << " stands on the ground";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(glm::distance(start[i], start[j]), 3.0f) << "cars " << i << " and " << j << " start apart";
+        const float moved = glm::distance(start[i], end[i]);
+        if (i == 6) EXPECT_GT(moved, 5.0f) << "the scripted car drives";
+        else EXPECT_LT(moved, 1.0f) << "car " << i << " has no events and stays";
+    }
 }
 
 TEST(CommandLine, SplitAndToolsAreRecognised) {
