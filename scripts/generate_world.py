@@ -34,6 +34,8 @@ RING = {"hx": 700.0, "hz": 450.0, "radius": 150.0, "width": 12.0}
 HIGHWAY_X, HIGHWAY_WIDTH = 850.0, 16.0
 HILLS = {"x0": -1080.0, "z0": -640.0, "sx": 320.0, "sz": 1280.0, "res": 513, "height": 40.0}
 HILL_ROAD_WIDTH = 9.0
+LANE_OFFSET = 3.0       # m right of the ring's centreline, for each direction
+TRAFFIC_SPEED = 13.9    # m/s, 50 km/h
 
 COLOURS = dict(gt.COLOURS)
 COLOURS.update({"concrete": [0.55, 0.55, 0.53, 1], "sand": [0.86, 0.76, 0.52, 1], "building": [0.7, 0.62, 0.52, 1],
@@ -289,6 +291,35 @@ def hint(name, x, y, z, yaw, text, trigger_size, action="OnTriggerEnter", first_
                                                                      "verticalAlign": "Middle"}}]}]}
 
 
+def density_panel():
+    """Top left: the pool size, the target density with its slider, the cars driving."""
+    def label(oid, name, y, size=16):
+        return {"id": oid, "name": name, "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
+                                                 "anchoredPosition": [8, y, 0], "sizeDelta": [-16, 22]}},
+            {"type": "Text", "fields": {"text": "", "fontSize": size, "color": [1, 1, 1, 1]}}]}
+    panel = {"name": "Panel", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                             "anchoredPosition": [12, -12, 0], "sizeDelta": [230, 112]}},
+        {"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}},
+        {"type": "DensityController", "fields": {"poolSizeText": {"id": 9601}, "densityText": {"id": 9602},
+                                                 "activeText": {"id": 9603}, "densitySlider": {"id": 9604}}}],
+        "children": [label(9601, "PoolSize", -6), label(9602, "TargetDensity", -30), label(9603, "CarsActive", -54),
+                     {"id": 9604, "name": "DensitySlider", "components": [
+                         {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
+                                                              "anchoredPosition": [8, -84, 0], "sizeDelta": [-16, 16]}},
+                         {"type": "Image", "fields": {"color": [0.3, 0.3, 0.32, 1]}},
+                         {"type": "Slider", "fields": {"minValue": 0, "maxValue": 20, "wholeNumbers": False,
+                                                       "fill": {"id": 9605}}}],
+                      "children": [{"id": 9605, "name": "Fill", "components": [
+                          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                               "sizeDelta": [0, 0]}},
+                          {"type": "Image", "fields": {"color": [0.3, 0.7, 1.0, 1], "pointerTarget": False}}]}]}]}
+    # The canvas covers the screen; the panel is a rectangle in its corner.
+    return {"name": "DensityPanel", "components": [{"type": "Canvas", "fields": {"mode": "Screen", "drawOrder": 10}}],
+            "children": [panel]}
+
+
 # ---- the map ----
 
 def build():
@@ -307,7 +338,15 @@ def build():
     ring = [[p[0], ROAD_Y, p[2]] for p in ring]
     objects += ribbon_objects("RingRoad", ring, RING["width"], "asphalt", True)
     ring5 = resample(ring, 5.0, True)
-    objects.append(route("RingRaceLine", 500, "ai_race", ring5, 0.8, 45.0, RING["width"] / 2 - 1.3))
+    # The racer keeps to the middle of the road, between the two traffic lanes.
+    objects.append(route("RingRaceLine", 500, "ai_race", ring5, 0.8, 45.0, 0.8))
+    lanes = []
+    for k, (name, line) in enumerate((("TrafficLaneCW", ring5), ("TrafficLaneCCW", ring5[::-1]))):
+        hs = headings(line, True)
+        pts = [gt.offset_point({"x": p[0], "y": p[1], "z": p[2], "h": h}, LANE_OFFSET) for p, h in zip(line, hs)]
+        rid = 6000 + 2000 * k
+        objects.append(route(name, rid, "ai_race", pts, 0.3, TRAFFIC_SPEED, 0.5))
+        lanes.append(rid)
 
     # Town block inside the ring: streets on a grid, buildings on concrete blocks.
     tx0, tx1, tz0, tz1 = -600.0, -120.0, -330.0, 330.0
@@ -410,6 +449,22 @@ def build():
     lh = land_len * math.sin(math.radians(land_angle))
     objects.append(solid("JumpLanding", [lx, lh / 2 - 0.25, sz + 40.0], [land_len, 0.5, 10.0], "ramp",
                          rotation=[0, 0, -land_angle], ground="concrete", layer=None))
+
+    # Traffic on the ring's two lanes, waiting at its junctions, and its panel.
+    junctions = [(xs[2], RING["hz"]), (xs[2], -RING["hz"]), (0.0, RING["hz"]), (-RING["hx"] + 155.0, RING["hz"]),
+                 (-RING["hx"] + 155.0, -RING["hz"]), (350.0, RING["hz"]), (350.0, -RING["hz"]), (RING["hx"], 0.0),
+                 (RING["hx"], 120.0), (RING["hx"], -120.0)]
+    jids = []
+    for n, (x, z) in enumerate(junctions):
+        jids.append(9500 + n)
+        objects.append({"id": 9500 + n, "name": "Junction%02d" % n, "position": r3([x, ROAD_Y, z])})
+    paints = [[0.75, 0.1, 0.1, 1], [0.1, 0.3, 0.75, 1], [0.9, 0.9, 0.88, 1], [0.12, 0.12, 0.13, 1],
+              [0.2, 0.55, 0.25, 1], [0.85, 0.6, 0.1, 1], [0.5, 0.5, 0.55, 1], [0.45, 0.15, 0.5, 1]]
+    objects.append({"name": "Traffic", "components": [{"type": "TrafficManager", "fields": {
+        "CarPrefabs": [{"prefab": "hatchback"}, {"prefab": "sportscar"}], "Lanes": [{"id": i} for i in lanes],
+        "Junctions": [{"id": i} for i in jids], "Paints": paints, "PoolSize": 20, "TargetDensity": 12,
+        "CruiseSpeed": TRAFFIC_SPEED}}]})
+    objects.append(density_panel())
 
     # Hints.
     hid = 9000

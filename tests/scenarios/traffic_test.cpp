@@ -1,0 +1,129 @@
+// Traffic on the free-drive map: the pool fills to the density, the cars keep to
+// the ring road's lanes for minutes without touching one another (queueing
+// behind a car that stands in their lane), and when the density falls they
+// leave only where no player sees them go.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "engine/core/resources.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/math/math.h"
+#include "game/game_controller.h"
+#include "game/traffic/traffic_car_control.h"
+#include "game/traffic/traffic_manager.h"
+#include "support/scene_test.h"
+#include "vehicle/ground_config.h"
+#include "vehicle/ground_entity.h"
+
+namespace {
+
+class TrafficOnTheMap : public testing_support::SceneTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(loadScene("mp1"));
+        // Traffic alone: the AI drivers of the map are taken out of it.
+        for (const char* name : {"RingRacer", "Drifter", "PursuitCar"})
+            if (auto* o = runtime->scene().find(name)) runtime->scene().destroy(*o);
+        run(0.02f);
+        manager = runtime->scene().findComponent<traffic::TrafficManager>();
+        ASSERT_NE(manager, nullptr);
+        // The player's car stands in the clockwise lane on the ring's north straight,
+        // between two junctions.
+        player = game::GameController::Instance()->PlayerCar1.get();
+        ASSERT_NE(player, nullptr);
+        player->transform().setPositionAndRotation({-150.0f, 0.3f, 447.0f}, engine::lookRotation({1, 0, 0}));
+        asphalt = engine::resources().asset<vehicle::GroundConfig>("ground_asphalt");
+        for (const auto& c : manager->Pool()) {
+            auto* v = c->object().getComponent<vehicle::VehicleController>();
+            hits.push_back(v->CollisionAction.subscribe([this](vehicle::VehicleController* self, const engine::Collision& c) {
+                engine::SceneObject* other = c.otherObject();
+                for (engine::SceneObject* o = other; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
+                    if (o->getComponent<traffic::TrafficCarControl>() && o != &self->object()) {
+                        ++trafficHits;
+                        break;
+                    }
+            }));
+        }
+    }
+    vehicle::GroundConfig* groundUnder(const glm::vec3& p) {
+        auto& world = runtime->scene().system<engine::PhysicsWorld>();
+        glm::vec3 from = p + glm::vec3(0, 5, 0);
+        float range = 20.0f;
+        for (int pass = 0; pass < 8; ++pass) {
+            engine::RaycastHit hit;
+            if (!world.raycast(from, {0, -1, 0}, hit, range)) return nullptr;
+            if (!hit.rigidbody) {
+                auto* e = hit.collider->object().getComponent<vehicle::IGroundEntity>();
+                return e ? e->GetGroundConfig(hit.point) : nullptr;
+            }
+            from = hit.point - glm::vec3(0, 0.01f, 0);
+            range -= hit.distance + 0.01f;
+        }
+        return nullptr;
+    }
+    std::set<traffic::TrafficCarControl*> active() const {
+        std::set<traffic::TrafficCarControl*> out;
+        for (const auto& c : manager->Pool())
+            if (c->object().activeSelf()) out.insert(c.get());
+        return out;
+    }
+
+    traffic::TrafficManager* manager = nullptr;
+    vehicle::CarController* player = nullptr;
+    vehicle::GroundConfig* asphalt = nullptr;
+    std::vector<engine::Subscription> hits;
+    int trafficHits = 0;
+};
+
+TEST_F(TrafficOnTheMap, FillsKeepsItsLanesAndThinsOutOfSight) {
+    ASSERT_EQ(manager->CarsInPool(), 20);
+    std::set<std::string> prefabs;
+    for (const auto& c : manager->Pool()) prefabs.insert(c->object().getComponent<vehicle::VehicleController>()->VehicleName);
+    EXPECT_EQ(prefabs.size(), 2u) << "both kinds of car in the pool";
+
+    manager->SetDensity(20);
+    run(10.0f);
+    EXPECT_EQ(manager->CurrentDensity(), 20) << "after 10 s";
+
+    // Five minutes of traffic, looked at every half second.
+    int offRoad = 0, queued = 0;
+    std::string firstOff;
+    for (int i = 0; i < 600; ++i) {
+        run(0.5f);
+        for (traffic::TrafficCarControl* c : active()) {
+            const glm::vec3 p = c->transform().position();
+            if (groundUnder(p) != asphalt && ++offRoad == 1)
+                firstOff = c->object().name() + " at " + std::to_string(p.x) + ", " + std::to_string(p.z);
+            const auto* car = c->object().getComponent<vehicle::CarController>();
+            if (car->CurrentSpeed() < 0.5f && glm::length(p - player->transform().position()) < 60.0f) ++queued;
+        }
+    }
+    EXPECT_EQ(offRoad, 0) << "samples of traffic off the road, first " << firstOff;
+    EXPECT_EQ(trafficHits, 0) << "collisions between traffic cars";
+    EXPECT_GT(queued, 0) << "no traffic car ever waited behind the standing car";
+    EXPECT_EQ(manager->CurrentDensity(), 20);
+
+    // Down to five: a car may only leave where no one sees it. The standing car
+    // moves off the road beside it, so the queue drives off, some of it in view.
+    player->transform().setPositionAndRotation({-150.0f, 0.3f, 400.0f}, engine::lookRotation({0, 0, 1}));
+    manager->SetDensity(5);
+    std::map<traffic::TrafficCarControl*, glm::vec3> last;
+    for (traffic::TrafficCarControl* c : active()) last[c] = c->transform().position();
+    int seenLeaving = 0;
+    for (int i = 0; i < 6000 && manager->CurrentDensity() > 5; ++i) {  // up to 2 minutes
+        runtime->frame(0.02f);
+        std::set<traffic::TrafficCarControl*> now = active();
+        for (auto& [car, position] : last)
+            if (!now.count(car) && manager->Seen(position)) ++seenLeaving;
+        last.clear();
+        for (traffic::TrafficCarControl* c : now) last[c] = c->transform().position();
+    }
+    EXPECT_EQ(manager->CurrentDensity(), 5);
+    EXPECT_EQ(seenLeaving, 0) << "cars that vanished in sight";
+}
+
+}  // namespace
