@@ -34,6 +34,7 @@ RING = {"hx": 700.0, "hz": 450.0, "radius": 150.0, "width": 12.0}
 HIGHWAY_X, HIGHWAY_WIDTH = 850.0, 16.0
 HILLS = {"x0": -1080.0, "z0": -640.0, "sx": 320.0, "sz": 1280.0, "res": 513, "height": 40.0}
 HILL_ROAD_WIDTH = 9.0
+HILL_ROAD_GRADE = 0.09  # the steepest the winding road climbs (9 %)
 LANE_OFFSET = 3.0       # m right of the ring's centreline, for each direction
 TRAFFIC_SPEED = 13.9    # m/s, 50 km/h
 
@@ -181,8 +182,11 @@ def hill_road_centre():
     pts = []
     z = HILLS["z0"] - 20.0
     while z <= HILLS["z0"] + HILLS["sz"] + 20.0:
-        inside = HILLS["z0"] + 40 < z < HILLS["z0"] + HILLS["sz"] - 40
-        x = mid + (85.0 * math.sin((z - HILLS["z0"]) / 95.0) if inside else 0.0)
+        # The bends fade in and out over the first and last 200 m, so the road
+        # leaves the hills straight and on the flat.
+        lz = z - HILLS["z0"]
+        envelope = gt.smoothstep(max(0.0, min(1.0, min(lz - 40.0, HILLS["sz"] - 40.0 - lz) / 200.0)))
+        x = mid + 85.0 * envelope * math.sin(lz / 95.0)
         pts.append([x, 0.0, z])
         z += 2.0
     # Smooth the bend in and out of the straight ends, then take heights.
@@ -191,8 +195,13 @@ def hill_road_centre():
                           for i in range(1, len(pts) - 1)] + [pts[-1]]
     pts = resample(pts, 2.0, False)
     ys = [hill_height(p[0], p[2]) for p in pts]
-    for _ in range(60):  # a gentler road than the ground: long averages of its heights
+    for _ in range(800):  # a gentler road than the ground: long averages of its heights
         ys = [ys[0]] + [(ys[i - 1] + 2 * ys[i] + ys[i + 1]) / 4 for i in range(1, len(ys) - 1)] + [ys[-1]]
+    # No steeper than HILL_ROAD_GRADE: where the ground climbs faster, the road cuts into it.
+    for order in (range(1, len(ys)), range(len(ys) - 2, -1, -1)):
+        for i in order:
+            j = i - 1 if order.step > 0 else i + 1
+            ys[i] = min(ys[i], ys[j] + HILL_ROAD_GRADE * math.dist(pts[i], pts[j]))
     for p, y in zip(pts, ys):
         p[1] = y + ROAD_Y
     return pts

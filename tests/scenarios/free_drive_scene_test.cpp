@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <string>
 
 #include "engine/core/resources.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/mesh_filter.h"
 #include "game/disappearing_text.h"
 #include "support/scene_test.h"
 #include "vehicle/car_controller.h"
@@ -84,6 +87,41 @@ TEST_F(FreeDriveScene, HillsRiseWellAboveThePlain) {
         for (float z = -635; z < 635; z += 10)
             if (float y = 0; surfaceAt(x, z, &y)) highest = std::max(highest, y);
     EXPECT_GT(highest, 10.0f);
+}
+
+TEST_F(FreeDriveScene, HillRoadClimbsInTheOpenAtAGradeACarTakes) {
+    // Each quad of the road's ribbon: nothing (the hillside least of all) above it
+    // anywhere across its width, and no step steeper than the road is built to.
+    std::vector<glm::vec3> centres;
+    int covered = 0, quads = 0;
+    for (const char* name : {"HillRoad00", "HillRoad01", "HillRoad02", "HillRoad03", "HillRoad04", "HillRoad05",
+                             "HillRoad06", "HillRoad07", "HillRoad08", "HillRoad09"}) {
+        engine::SceneObject* road = runtime->scene().find(name);
+        if (!road) continue;
+        const auto& v = road->getComponent<engine::MeshFilter>()->sharedMesh()->vertices;
+        for (std::size_t k = 0; k + 3 < v.size(); k += 4, ++quads) {
+            const glm::vec3 left = (v[k] + v[k + 1]) * 0.5f, right = (v[k + 2] + v[k + 3]) * 0.5f;
+            centres.push_back((v[k] + v[k + 3]) * 0.5f);
+            for (float t : {0.1f, 0.5f, 0.9f}) {
+                const glm::vec3 p = left + (right - left) * t;
+                engine::RaycastHit hit;
+                if (!world().raycast(p + glm::vec3(0, 3, 0), {0, -1, 0}, hit, 4.0f) ||
+                    &hit.collider->object() != road || std::abs(hit.point.y - p.y) > 0.05f)
+                    ++covered;
+            }
+        }
+    }
+    ASSERT_GT(quads, 500);
+    EXPECT_EQ(covered, 0) << "points of the hill road under something else";
+    float top = 0, steepest = 0;
+    for (std::size_t i = 1; i < centres.size(); ++i) {
+        top = std::max(top, centres[i].y);
+        const glm::vec3 d = centres[i] - centres[i - 1];
+        const float run = std::hypot(d.x, d.z);
+        if (run > 0.5f) steepest = std::max(steepest, std::abs(d.y) / run);
+    }
+    EXPECT_GT(top, 8.0f) << "the road climbs into the hills";
+    EXPECT_LT(steepest, 0.1f);
 }
 
 TEST_F(FreeDriveScene, HintsFadeFromTheirOwnTrigger) {
