@@ -127,3 +127,58 @@ TEST_F(TrafficOnTheMap, FillsKeepsItsLanesAndThinsOutOfSight) {
 }
 
 }  // namespace
+
+namespace {
+
+// One traffic car driven by hand on the clockwise lane of the ring's north straight.
+class OneTrafficCar : public TrafficOnTheMap {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TrafficOnTheMap::SetUp());
+        manager->SetDensity(1);  // this car alone: the manager neither adds one nor takes it away
+        lane = manager->Lanes.front().get();
+        ASSERT_NE(lane, nullptr);
+        car = manager->Pool().front().get();
+        // Where the lane passes (-200, 447), heading east.
+        float best = 1e9f, at = 0;
+        for (float d = 0; d < lane->Length(); d += 0.5f) {
+            const float g = glm::length(lane->GetRoutePoint(d).Position - glm::vec3(-200, 0.02f, 447));
+            if (g < best) best = g, at = d;
+        }
+        ASSERT_LT(best, 1.0f);
+        car->transform().setPositionAndRotation({-200.0f, 0.3f, 447.0f}, engine::lookRotation({1, 0, 0}));
+        car->Place(manager, lane, at);
+        car->object().setActive(true);
+    }
+    float x() const { return car->transform().position().x; }
+    float speed() const { return car->object().getComponent<vehicle::CarController>()->CurrentSpeed(); }
+
+    ai::AIPath* lane = nullptr;
+    traffic::TrafficCarControl* car = nullptr;
+};
+
+TEST_F(OneTrafficCar, WaitsForACarInTheJunctionThenStopsBehindOneInItsLane) {
+    // The player's car stands in the junction of the parking lot's exit (0, 450), off the lane.
+    player->transform().setPositionAndRotation({0.0f, 0.3f, 452.0f}, engine::lookRotation({0, 0, -1}));
+    run(25.0f);
+    EXPECT_LT(speed(), 0.5f) << "still rolling towards the taken junction";
+    EXPECT_LT(x(), -12.0f) << "it stops before the junction";
+    EXPECT_GT(x(), -25.0f) << "close to its stop line";
+    EXPECT_EQ(manager->CurrentDensity(), 1) << "the car stays where the player sees it";
+
+    // The junction clears; the player's car now stands in the lane 150 m on.
+    player->transform().setPositionAndRotation({150.0f, 0.3f, 447.0f}, engine::lookRotation({1, 0, 0}));
+    float fastest = 0;
+    for (int i = 0; i < 60; ++i) {
+        run(0.5f);
+        fastest = std::max(fastest, speed());
+    }
+    EXPECT_GT(fastest, 10.0f) << "it drives on at the traffic speed";
+    EXPECT_LT(speed(), 0.5f);
+    const float gap = 150.0f - x();
+    EXPECT_GT(gap, 4.5f) << "it stopped short of the standing car";
+    EXPECT_LT(gap, 12.0f);
+    EXPECT_EQ(trafficHits, 0);
+}
+
+}  // namespace

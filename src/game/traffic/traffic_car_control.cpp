@@ -83,12 +83,13 @@ float TrafficCarControl::FreeRoadAhead(const glm::vec3& position, const glm::vec
         const glm::vec3 side = d - forward * along;
         if (glm::length(glm::vec3(side.x, 0.0f, side.z)) < kLaneHalfWidth) free = along;
     }
-    // A junction another car is crossing: stop before it, unless already in it.
+    // A junction another car is crossing: stop at its edge. A car that has rolled
+    // over the edge waits there too; one already past its middle clears it instead.
     glm::vec3 centre(0.0f);
     const float junction = manager_->JunctionAhead(lane, distance_, kLookAround, centre);
-    if (junction >= 0.0f && manager_->JunctionTaken(centre, *this)) {
-        const float stopLine = junction - manager_->JunctionRadius;
-        if (stopLine > 0.0f) free = std::min(free, stopLine + StandstillGap);
+    if (junction > 0.5f * manager_->JunctionRadius && manager_->JunctionTaken(centre, *this)) {
+        const float stopLine = std::max(0.0f, junction - manager_->JunctionRadius);
+        free = std::min(free, stopLine + StandstillGap);
     }
     return free;
 }
