@@ -135,6 +135,24 @@ TEST_F(FreeDriveScene, HintsFadeFromTheirOwnTrigger) {
     }
 }
 
+TEST_F(FreeDriveScene, TheFirstHintFadesOnceThePlayerDrivesThroughIt) {
+    if (auto* o = runtime->scene().find("PursuitCar")) runtime->scene().destroy(*o);  // it would push the player
+    vehicle::CarController* player = playerCar("sportscar");
+    ASSERT_NE(player, nullptr);
+    run(1.0f);
+    ASSERT_NE(runtime->scene().find("HintStartText"), nullptr);
+    EXPECT_NE(runtime->scene().find("HintTrailersText"), nullptr);
+    driver->values.acceleration = 0.4f;  // straight ahead, through the hint's trigger
+    float driven = 0;
+    for (int i = 0; i < 40 && runtime->scene().find("HintStartText"); ++i) {
+        run(0.25f);
+        driven = player->transform().position().z + 20.0f;
+    }
+    EXPECT_EQ(runtime->scene().find("HintStartText"), nullptr) << "after " << driven << " m";
+    EXPECT_NE(runtime->scene().find("HintStart"), nullptr) << "the trigger stays";
+    EXPECT_NE(runtime->scene().find("HintTrailersText"), nullptr) << "the other hints stay";
+}
+
 TEST_F(FreeDriveScene, AiRacesDriftsAndPursues) {
     run(0.02f);
     vehicle::CarController *racer = car("RingRacer"), *drifter = car("Drifter"), *pursuer = car("PursuitCar"),

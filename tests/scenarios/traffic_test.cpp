@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 
 #include "engine/core/resources.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/renderer.h"
 #include "engine/math/math.h"
 #include "game/game_controller.h"
 #include "game/traffic/traffic_car_control.h"
@@ -84,6 +86,12 @@ TEST_F(TrafficOnTheMap, FillsKeepsItsLanesAndThinsOutOfSight) {
     std::set<std::string> prefabs;
     for (const auto& c : manager->Pool()) prefabs.insert(c->object().getComponent<vehicle::VehicleController>()->VehicleName);
     EXPECT_EQ(prefabs.size(), 2u) << "both kinds of car in the pool";
+    std::set<std::array<float, 3>> paints;
+    for (const auto& c : manager->Pool())
+        for (auto* r : c->object().getComponentsInChildren<engine::Renderer>(true))
+            for (const auto& m : r->sharedMaterials())
+                if (m && m->name == "paint") paints.insert({m->color.r, m->color.g, m->color.b});
+    EXPECT_GE(paints.size(), 6u) << "the pool's paints";
 
     manager->SetDensity(20);
     run(10.0f);
