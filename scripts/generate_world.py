@@ -250,6 +250,7 @@ def hill_terrain(road):
     data = {"size": [sx, hmax, sz], "heightmapResolution": res, "heights": heights, "alphamapResolution": alpha,
             "alphamapLayers": 2, "alphamaps": alphamaps}
     return {"name": "Hills", "position": [HILLS["x0"], -0.03, HILLS["z0"]],
+            "children": [hill_view(heights)],
             "components": [{"type": "Terrain", "fields": {"terrainData": data}}, {"type": "TerrainCollider"},
                            {"type": "TerrainGroundEntity", "fields": {
                                "DefaultConfig": {"asset": "ground_grass"},
@@ -258,6 +259,30 @@ def hill_terrain(road):
                                                  {"Caption": "gravel", "GroundConfig": {"asset": "ground_gravel"},
                                                   "TextureIndex": 1}],
                                "DominateTextures": dominant, "StepX": sx / alpha, "StepZ": sz / alpha}}]}
+
+
+def hill_view(heights, step_x=4, step_z=2):
+    """What the player sees of the hills: a mesh over every step_x-th by step_z-th
+    height sample, a few centimetres under the collider so it never hides the road."""
+    res = HILLS["res"]
+    cols = list(range(0, res, step_x))
+    rows = list(range(0, res, step_z))
+    if cols[-1] != res - 1:
+        cols.append(res - 1)
+    if rows[-1] != res - 1:
+        rows.append(res - 1)
+    vertices = [[round(HILLS["sx"] * ix / (res - 1), 2), round(heights[iz * res + ix] * HILLS["height"] - 0.05, 3),
+                 round(HILLS["sz"] * iz / (res - 1), 2)] for iz in rows for ix in cols]
+    w = len(cols)
+    triangles = []
+    for r in range(len(rows) - 1):
+        for c in range(w - 1):
+            a, b, d, e = r * w + c, r * w + c + 1, (r + 1) * w + c, (r + 1) * w + c + 1
+            triangles += [a, d, b, b, d, e]  # front faces up: (d - a) x (b - a) points along +y
+    return {"name": "HillsView",
+            "components": [{"type": "MeshFilter", "fields": {"mesh": {"vertices": vertices, "triangles": triangles}}},
+                           {"type": "MeshRenderer", "fields": {"materials": [
+                               {"name": "hills", "color": COLOURS["landscape"], "smoothness": 0.05}]}}]}
 
 
 # ---- props, hints ----
