@@ -24,6 +24,7 @@
 #include "engine/simulation_hash.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
+#include "game/traffic/traffic_types.h"
 #include "input/input_game_types.h"
 #include "ui/dashboard_types.h"
 #include "vehicle/trailer/trailer_types.h"
@@ -43,6 +44,7 @@ void registerAllTypes() {
     input::registerInputGameTypes();
     camera::registerCameraTypes();
     game::registerGameTypes();
+    traffic::registerTrafficTypes();
     ui::registerDashboardTypes();
     engine::typeRegistry().addComponent<ScriptedDriver>();
 }

@@ -33,6 +33,8 @@ const WorldArea kAreas[] = {
     {"car_showroom", -30, -30, 30, 30},
     {"render_demo", -200, -200, 200, 200},
     {"render_split_demo", -150, -150, 150, 150},
+    {"mp1", -1100, -900, 1100, 900},
+    {"MobileScene", -90, -90, 90, 90},
 };
 
 constexpr float kGrid = 2.0f;          // m between samples, under a car's width

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace traffic {
+
+void registerTrafficTypes();
+
+}  // namespace traffic
