@@ -142,11 +142,14 @@ void VoiceRenderer::renderTone(float pitch, float gain, float* out, int frames, 
 }
 
 void VoiceRenderer::renderNoise(float pitch, float gain, float* out, int frames, int rate) {
-    // A state-variable band-pass: its centre can move every block without clicks.
-    const float centre = std::clamp(voice_.frequency * pitch, 20.0f, static_cast<float>(rate) * 0.2f);
-    const float fc = 2.0f * std::sin(static_cast<float>(kTwoPi * 0.5) * centre / static_cast<float>(rate));
-    const float q = std::clamp(voice_.bandwidth, 0.1f, 4.0f);
-    const float damping = std::min(1.9f, q);
+    // A trapezoidal state-variable band-pass: stable at any centre, so the
+    // centre may follow a parameter up to the top of the band.
+    const double centre = std::clamp(static_cast<double>(voice_.frequency) * pitch, 20.0, rate * 0.45);
+    const double g = std::tan(kTwoPi * 0.5 * centre / rate);
+    const double octaves = std::clamp(static_cast<double>(voice_.bandwidth), 0.1, 4.0);
+    const double q = std::sqrt(std::exp2(octaves)) / (std::exp2(octaves) - 1.0);
+    const double k = 1.0 / q;
+    const double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
     const float grainChance = voice_.grains / static_cast<float>(rate);
     const float grainDecay = std::exp(-1.0f / (0.003f * static_cast<float>(rate)));
     for (int i = 0; i < frames; ++i) {
@@ -156,10 +159,13 @@ void VoiceRenderer::renderNoise(float pitch, float gain, float* out, int frames,
             x *= grainEnv_;
             grainEnv_ *= grainDecay;
         }
-        const float high = x - low_ - damping * band_;
-        band_ += fc * high;
-        low_ += fc * band_;
-        out[i] += 0.7f * band_ * SANDBOX_RAMP(i, frames);
+        const double v3 = x - band2_;
+        const double v1 = a1 * band1_ + a2 * v3;
+        const double v2 = band2_ + a2 * band1_ + a3 * v3;
+        band1_ = 2.0 * v1 - band1_;
+        band2_ = 2.0 * v2 - band2_;
+        // k x band-pass has unit gain at the centre, whatever the width.
+        out[i] += static_cast<float>(k * v1) * SANDBOX_RAMP(i, frames);
     }
 }
 

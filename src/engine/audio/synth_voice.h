@@ -7,7 +7,7 @@
 //             load opens the upper harmonics and the intake noise, negative
 //             load (engine braking) adds a crackle of misfires
 //   "tone"    a sine with vibrato (tyre squeal, turbo whistle)
-//   "noise"   band-passed noise, optionally broken into grains (gravel crunch,
+//   "noise"   band-passed noise (centre in Hz, width in octaves), optionally broken into grains (gravel crunch,
 //             blow-off hiss, wind, scrapes)
 //   "clip"    a WAV clip from the bank's folders (the recorded hits)
 //
@@ -115,7 +115,7 @@ private:
     double phase_ = 0.0, crankPhase_ = 0.0, vibratoPhase_ = 0.0, clipPos_ = 0.0;
     float lastGain_ = 0.0f;
     bool gainStarted_ = false;
-    float low_ = 0.0f, band_ = 0.0f;  // band-pass state
+    double band1_ = 0.0, band2_ = 0.0;  // band-pass state
     float grainEnv_ = 0.0f, popEnv_ = 0.0f, intakeLow_ = 0.0f;
     double age_ = 0.0;                // seconds since start or trigger
     float envelope_ = 1.0f;
