@@ -11,6 +11,18 @@ constexpr int kEngineHarmonics = 12;
 // ln(1000): an exponential that falls by 60 dB over `decay` seconds.
 constexpr float kSixtyDb = 6.9077553f;
 
+// sin(2 pi x) for x in [0, 1), within 2e-4 (-74 dB) of the exact one: the per-sample
+// sines of tones and the engine's throb would otherwise cost more than the mix.
+float sinTurn(double x) {
+    float t = static_cast<float>(x) - 0.5f;  // sin(2 pi x) = -sin(2 pi t)
+    const float y = 6.2831853f * t;
+    const float y2 = y * y;
+    // The Taylor series to the 11th power, on [-pi, pi].
+    const float s = y * (1.0f + y2 * (-0.16666667f + y2 * (0.0083333310f + y2 * (-0.00019840874f +
+                    y2 * (2.7525562e-06f + y2 * -2.3889859e-08f)))));
+    return -s;
+}
+
 float valueAt(const std::vector<float>& values, int index) {
     return index >= 0 && index < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(index)] : 0.0f;
 }
@@ -63,6 +75,11 @@ void VoiceRenderer::render(const std::vector<float>& values, const std::vector<f
         gainStarted_ = true;
     }
 
+    // A voice faded to nothing costs nothing; its phases need not go on.
+    if (gain == 0.0f && lastGain_ == 0.0f) {
+        age_ += static_cast<double>(frames) / sampleRate;
+        return;
+    }
     if (voice_.type == "engine") renderEngine(values, pitch, gain, out, frames, sampleRate);
     else if (voice_.type == "tone") renderTone(pitch, gain, out, frames, sampleRate);
     else if (voice_.type == "noise") renderNoise(pitch, gain, out, frames, sampleRate);
@@ -79,10 +96,11 @@ void VoiceRenderer::render(const std::vector<float>& values, const std::vector<f
 }
 
 // Gains move linearly across a block: a step between blocks would click.
-#define SANDBOX_RAMP(i, frames) (lastGain_ + (gain - lastGain_) * (static_cast<float>(i) / static_cast<float>(frames)))
+#define SANDBOX_RAMP(i, frames) (lastGain_ + rampStep * static_cast<float>(i))
 
 void VoiceRenderer::renderEngine(const std::vector<float>& values, float pitch, float gain, float* out, int frames,
                                  int rate) {
+    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
     const float rpm = std::max(0.0f, valueAt(values, voice_.rpmIndex));
     const float load = std::clamp(voice_.loadIndex >= 0 ? valueAt(values, voice_.loadIndex) : 1.0f, -1.0f, 1.0f);
     const float drive = std::max(load, 0.0f);
@@ -101,6 +119,8 @@ void VoiceRenderer::renderEngine(const std::vector<float>& values, float pitch, 
         sum += amp[k];
     }
     const float norm = sum > 0.0f ? 0.6f / sum : 0.0f;
+    int harmonics = kEngineHarmonics;
+    while (harmonics > 0 && amp[harmonics - 1] == 0.0f) --harmonics;
     const float intake = voice_.intakeNoise * drive;
     const float intakeCut = std::min(1.0f, static_cast<float>(kTwoPi * (800.0 + 4.0 * firing) / rate));
     const double step = firing / rate;
@@ -109,13 +129,22 @@ void VoiceRenderer::renderEngine(const std::vector<float>& values, float pitch, 
     const float popChance = braking * 12.0f / static_cast<float>(rate);
     const float popDecay = std::exp(-1.0f / (0.004f * static_cast<float>(rate)));
     for (int i = 0; i < frames; ++i) {
+        // sin((k+1)p) from the two below it: one sine and one cosine a sample
+        // instead of one sine per harmonic.
+        const float sinP = sinTurn(phase_);
+        const float cosP = sinTurn(phase_ + 0.25 >= 1.0 ? phase_ - 0.75 : phase_ + 0.25);
+        const float c2 = 2.0f * cosP;
+        float below = 0.0f, current = sinP;
         float s = 0.0f;
-        const double p = phase_ * kTwoPi;
-        for (int k = 0; k < kEngineHarmonics; ++k)
-            if (amp[k] > 0.0f) s += amp[k] * static_cast<float>(std::sin(p * (k + 1)));
+        for (int k = 0; k < harmonics; ++k) {
+            s += amp[k] * current;
+            const float next = c2 * current - below;
+            below = current;
+            current = next;
+        }
         s *= norm;
         // The cylinders are not identical: a slight throb once per crank turn.
-        s *= 1.0f + 0.12f * static_cast<float>(std::sin(crankPhase_ * kTwoPi));
+        s *= 1.0f + 0.12f * sinTurn(crankPhase_);
         intakeLow_ += intakeCut * (noise() - intakeLow_);
         s += intake * intakeLow_;
         if (popChance > 0.0f && (noise() * 0.5f + 0.5f) < popChance) popEnv_ = 0.5f * braking;
@@ -130,18 +159,22 @@ void VoiceRenderer::renderEngine(const std::vector<float>& values, float pitch, 
 }
 
 void VoiceRenderer::renderTone(float pitch, float gain, float* out, int frames, int rate) {
-    const double f = voice_.frequency * pitch;
+    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
+    const double step = voice_.frequency * pitch / rate;
+    const double vibratoStep = voice_.vibratoRate / static_cast<double>(rate);
+    const bool vibrato = voice_.vibratoDepth != 0.0f && voice_.vibratoRate > 0.0f;
     for (int i = 0; i < frames; ++i) {
-        const double vib = 1.0 + voice_.vibratoDepth * std::sin(vibratoPhase_ * kTwoPi);
-        out[i] += 0.5f * static_cast<float>(std::sin(phase_ * kTwoPi)) * SANDBOX_RAMP(i, frames);
-        phase_ += f * vib / rate;
-        if (phase_ >= 1.0) phase_ -= std::floor(phase_);
-        vibratoPhase_ += voice_.vibratoRate / static_cast<double>(rate);
+        const double vib = vibrato ? 1.0 + voice_.vibratoDepth * sinTurn(vibratoPhase_) : 1.0;
+        out[i] += 0.5f * sinTurn(phase_) * SANDBOX_RAMP(i, frames);
+        phase_ += step * vib;  // under one turn a sample below Nyquist
+        if (phase_ >= 1.0) phase_ -= 1.0;
+        vibratoPhase_ += vibratoStep;
         if (vibratoPhase_ >= 1.0) vibratoPhase_ -= 1.0;
     }
 }
 
 void VoiceRenderer::renderNoise(float pitch, float gain, float* out, int frames, int rate) {
+    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
     // A trapezoidal state-variable band-pass: stable at any centre, so the
     // centre may follow a parameter up to the top of the band.
     const double centre = std::clamp(static_cast<double>(voice_.frequency) * pitch, 20.0, rate * 0.45);
@@ -149,7 +182,9 @@ void VoiceRenderer::renderNoise(float pitch, float gain, float* out, int frames,
     const double octaves = std::clamp(static_cast<double>(voice_.bandwidth), 0.1, 4.0);
     const double q = std::sqrt(std::exp2(octaves)) / (std::exp2(octaves) - 1.0);
     const double k = 1.0 / q;
-    const double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+    const auto a1 = static_cast<float>(1.0 / (1.0 + g * (g + k)));
+    const auto a2 = static_cast<float>(g) * a1, a3 = static_cast<float>(g) * a2, kf = static_cast<float>(k);
+    float ic1 = band1_, ic2 = band2_;
     const float grainChance = voice_.grains / static_cast<float>(rate);
     const float grainDecay = std::exp(-1.0f / (0.003f * static_cast<float>(rate)));
     for (int i = 0; i < frames; ++i) {
@@ -159,17 +194,20 @@ void VoiceRenderer::renderNoise(float pitch, float gain, float* out, int frames,
             x *= grainEnv_;
             grainEnv_ *= grainDecay;
         }
-        const double v3 = x - band2_;
-        const double v1 = a1 * band1_ + a2 * v3;
-        const double v2 = band2_ + a2 * band1_ + a3 * v3;
-        band1_ = 2.0 * v1 - band1_;
-        band2_ = 2.0 * v2 - band2_;
+        const float v3 = x - ic2;
+        const float v1 = a1 * ic1 + a2 * v3;
+        const float v2 = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2.0f * v1 - ic1;
+        ic2 = 2.0f * v2 - ic2;
         // k x band-pass has unit gain at the centre, whatever the width.
-        out[i] += static_cast<float>(k * v1) * SANDBOX_RAMP(i, frames);
+        out[i] += kf * v1 * SANDBOX_RAMP(i, frames);
     }
+    band1_ = ic1;
+    band2_ = ic2;
 }
 
 void VoiceRenderer::renderClip(float pitch, float gain, float* out, int frames, int rate) {
+    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
     const AudioClip* clip = voice_.clipData.get();
     if (!clip || clip->frameCount() == 0) {
         finished_ = true;

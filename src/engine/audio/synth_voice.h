@@ -115,7 +115,7 @@ private:
     double phase_ = 0.0, crankPhase_ = 0.0, vibratoPhase_ = 0.0, clipPos_ = 0.0;
     float lastGain_ = 0.0f;
     bool gainStarted_ = false;
-    double band1_ = 0.0, band2_ = 0.0;  // band-pass state
+    float band1_ = 0.0f, band2_ = 0.0f;  // band-pass state
     float grainEnv_ = 0.0f, popEnv_ = 0.0f, intakeLow_ = 0.0f;
     double age_ = 0.0;                // seconds since start or trigger
     float envelope_ = 1.0f;
