@@ -1,6 +1,7 @@
 #include "effects/auralo_extentions.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
@@ -10,7 +11,9 @@ namespace effects {
 void AuraloExtentions::PlayOneShot(const std::string& path, float volume, const glm::vec3& position) {
     auto event = engine::findAudioEvent(path);
     if (!event) {
-        engine::log::warning("[Auralo] Event not found: " + path);
+        // Once per path: a car grinding along a wall would repeat it ten times a second.
+        static std::set<std::string> warned;
+        if (warned.insert(path).second) engine::log::warning("[Auralo] Event not found: " + path);
         return;
     }
     PlayOneShot(event, volume, position);

@@ -13,7 +13,7 @@ namespace effects {
 class AuraloExtentions {
 public:
     // Resolves the path and plays it once; an unknown path logs
-    // "[Auralo] Event not found: PATH" and plays nothing.
+    // "[Auralo] Event not found: PATH" (the first time) and plays nothing.
     static void PlayOneShot(const std::string& path, float volume, const glm::vec3& position);
     static void PlayOneShot(const engine::AudioEventPtr& event, float volume, const glm::vec3& position);
     // Plays the event once through the service's own one-shot call, unless

@@ -155,13 +155,67 @@ TEST(AuraloExtentions, AnUnknownPathWarnsAndAnEmptyCheckedOneIsSilent) {
     engine::LogCapture log;
     engine::audio::clearRequests();
     AuraloExtentions::PlayOneShot("event:/Nowhere", 1.0f, glm::vec3(0.0f));
+    AuraloExtentions::PlayOneShot("event:/Nowhere", 1.0f, glm::vec3(0.0f));
+    AuraloExtentions::PlayOneShot("event:/Nowhere/Else", 1.0f, glm::vec3(0.0f));
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "[Auralo] Event not found: event:/Nowhere"));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 2u) << "once per path";
     AuraloExtentions::PlayOneShotWithChecker("", glm::vec3(0.0f));
     AuraloExtentions::PlayOneShotWithChecker("event:/Nowhere", glm::vec3(0.0f));
     EXPECT_TRUE(engine::audio::requests().empty());
     AuraloExtentions::PlayOneShot("event:/Glass/Break", 2.0f, glm::vec3(1, 2, 3));
     ASSERT_EQ(engine::audio::requests().size(), 1u);
     EXPECT_EQ(engine::audio::requests()[0].volume, 1.0f) << "volume clamped to 0..1";
+}
+
+}  // namespace
+
+namespace {
+
+// The sports car has a turbo: blow-offs when the driver lifts, spaced by real time.
+class TurboSounds : public testing_support::SceneTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(loadScene("proving_ground"));
+        engine::installNullRenderer(*runtime);
+        car = playerCar("sportscar");
+        ASSERT_NE(car, nullptr);
+        sfx = car->object().getComponentInChildren<CarSFX>();
+        ASSERT_NE(sfx, nullptr);
+        ASSERT_TRUE(car->Engine.EnableTurbo);
+        run(1.0f);
+    }
+    // The blow-off values written since the requests were cleared (the rises, not the zeros).
+    std::vector<float> blowOffs() const {
+        std::vector<float> v;
+        for (const auto& r : engine::audio::requests())
+            if (r.kind == engine::audio::Request::Kind::Parameter && r.parameter == "TurboBlowOff" && r.value > 0) v.push_back(r.value);
+        return v;
+    }
+    // Full throttle until the turbo has built up, then a lift of one frame.
+    void spoolAndLift(float spoolSeconds) {
+        driver->values.acceleration = 1;
+        run(spoolSeconds);
+        engine::audio::clearRequests();
+        driver->values.acceleration = 0;
+        run(0.02f);
+    }
+    vehicle::CarController* car = nullptr;
+    CarSFX* sfx = nullptr;
+};
+
+TEST_F(TurboSounds, LiftingBlowsOffOnceASecondOfRealTime) {
+    EXPECT_NE(sfx->TurboBlowOffID, 0u);
+    spoolAndLift(3.0f);
+    ASSERT_GT(car->CurrentTurbo(), 0.2f) << "the turbo has pressure";
+    auto first = blowOffs();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NEAR(first[0], car->CurrentTurbo(), 0.05f);
+
+    spoolAndLift(0.5f);  // lifting again 0.5 s later
+    EXPECT_TRUE(blowOffs().empty());
+    spoolAndLift(0.6f);  // now 1.1 s after the first
+    ASSERT_GT(car->CurrentTurbo(), 0.2f);
+    EXPECT_EQ(blowOffs().size(), 1u);
 }
 
 }  // namespace
