@@ -3,9 +3,9 @@
 // ("Impacts/Glass"), plain clips, and event instances that an emitter starts,
 // steers through parameters and stops (AudioEventEmitter). Every request is
 // written to a process-wide request log (what headless runs and tests read),
-// then handed to the installed output. Until a device output exists none is
-// installed, so requests are only recorded; installing one later (SDL, a WAV
-// writer) changes no caller.
+// then handed to the installed output: OpenAlOutput on the sound device or its
+// loopback (a WAV file, tests). With none installed (no device, most tests)
+// requests are only recorded, and no caller can tell the difference.
 
 #include <cstddef>
 #include <cstdint>
