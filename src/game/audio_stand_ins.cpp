@@ -38,6 +38,12 @@ AudioListener*& activeListener() {
 
 AudioListener* AudioListener::Active() { return activeListener(); }
 
+// The first listener switched on is the ear: player 1's, which the game
+// controller sets up before player 2's.
+void AudioListener::onEnable() {
+    if (!activeListener()) activeListener() = this;
+}
+
 void AudioListener::onAfterFrame() {
     if (!activeListener()) activeListener() = this;
     if (activeListener() != this) return;

@@ -31,6 +31,7 @@ private:
 class AudioListener : public engine::Component {
     SANDBOX_COMPONENT(AudioListener)
 public:
+    void onEnable() override;
     void onAfterFrame() override;
     void onDisable() override;
     void onDestroy() override;
