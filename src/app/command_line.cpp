@@ -57,7 +57,8 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
-           "               [--car NAME] [--cars N] [--drive SCRIPT] [--telemetry FILE] [--split]\n"
+           "               [--car NAME] [--cars N] [--drive SCRIPT] [--telemetry FILE] [--audio-wav FILE] [--split]
+"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
@@ -77,6 +78,7 @@ std::string usage() {
            "  --cars         headless: N such cars on the scene's start positions, more along its grid\n"
            "  --drive        a drive script for the player cars\n"
            "  --telemetry    write per-step telemetry of every car (JSON lines)\n"
+           "  --audio-wav    headless: render the run's sound, at simulated time, into a WAV file\n"
            "  figures        drive each car like a road test and print its figures\n"
            "  race           race AI cars on a circuit (default scene \"circuit\") and print the result;\n"
            "                 --reference adds each car's point-mass lap time of the racing line\n";
@@ -126,14 +128,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             raceOption = true;
         } else if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--car" || a == "--drive" || a == "--telemetry") {
+        } else if (a == "--car" || a == "--drive" || a == "--telemetry" || a == "--audio-wav") {
             const std::string* v = value(a.c_str());
             if (!v) return r;
             if (v->empty()) {
                 r.error = a + " needs a value";
                 return r;
             }
-            (a == "--car" ? o.car : a == "--drive" ? o.drive : o.telemetry) = *v;
+            (a == "--car" ? o.car : a == "--drive" ? o.drive : a == "--audio-wav" ? o.audioWav : o.telemetry) = *v;
         } else if (a == "--split") {
             o.split = true;
         } else if (a == "--inspect") {

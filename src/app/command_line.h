@@ -8,7 +8,7 @@
 //                                             window and writes the last frame as a PNG
 //           [--screenshot-every N]            and every Nth frame, FILE with the frame number
 //   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D] [--inspect]
-//           [--car NAME] [--drive SCRIPT] [--telemetry FILE]
+//           [--car NAME] [--drive SCRIPT] [--telemetry FILE] [--audio-wav FILE]
 //   sandbox figures [--car NAME]              road-test figures of the cars
 //   sandbox prepare-terrain --scene PATH      store the dominant texture tables of a scene's terrains
 //   sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]
@@ -29,6 +29,7 @@ struct Options {
     std::optional<float> frameDt;      // fixed frame time; default the fixed step
     std::string drive;                 // drive script for player 1's car (and 2's)
     std::string telemetry;             // JSON-lines telemetry file
+    std::string audioWav;              // headless: the run's mix rendered into this WAV file
     std::string car;                   // player 1's car by VehicleName
     bool figures = false;              // the "figures" tool: road-test figures of the cars
     bool prepareTerrain = false;       // the "prepare-terrain" tool on --scene

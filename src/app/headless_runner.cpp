@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "ai/ai_types.h"
 #include "damage/breakable/breakable_types.h"
@@ -11,6 +13,9 @@
 #include "app/session.h"
 #include "app/telemetry.h"
 #include "camera/camera_types.h"
+#include "engine/audio/audio_service.h"
+#include "engine/audio/openal_output.h"
+#include "engine/audio/wav_writer.h"
 #include "engine/core/inspector.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_loop.h"
@@ -31,6 +36,10 @@
 #include "vehicle/vehicle_types.h"
 
 namespace app {
+
+namespace {
+constexpr int kWavSampleRate = 44100;
+}
 
 void registerAllTypes() {
     engine::registerEngineTypes();
@@ -71,6 +80,25 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     engine::input::InputSystem input;
     input.addKeyboard();
     input.addMouse();
+    // Installed before the scene loads, so sounds started at load are heard;
+    // put back to recording only when the run ends.
+    struct OutputGuard {
+        ~OutputGuard() { engine::audio::setOutput(nullptr); }
+    };
+    std::optional<OutputGuard> outputGuard;
+    engine::OpenAlOutput* wav = nullptr;
+    std::vector<float> mix;
+    if (!options.audioWav.empty()) {
+        std::string why;
+        auto out = engine::OpenAlOutput::openLoopback(kWavSampleRate, why);
+        if (!out) {
+            if (error) *error = "--audio-wav: " + why;
+            return 2;
+        }
+        wav = out.get();
+        engine::audio::setOutput(std::move(out));
+        outputGuard.emplace();
+    }
     engine::Runtime runtime;
     input.attach(runtime);
     engine::installNullRenderer(runtime);  // visibility from the camera frusta, as in a window
@@ -97,7 +125,25 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     if (afterEachStep) runtime.addHook(engine::Runtime::Hook::FixedStep, [&runtime, &afterEachStep] { afterEachStep(runtime); });
     const float dt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const auto frames = static_cast<std::uint64_t>(std::llround(options.seconds / dt));
-    for (std::uint64_t i = 0; i < frames; ++i) runtime.frame(dt);
+    double renderedFrames = 0.0;  // the mix follows simulated time, fractions carried over
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        runtime.frame(dt);
+        if (!wav) continue;
+        const double target = static_cast<double>(i + 1) * dt * wav->sampleRate();
+        const int n = static_cast<int>(std::floor(target - renderedFrames));
+        if (n <= 0) continue;
+        const std::size_t at = mix.size();
+        mix.resize(at + static_cast<std::size_t>(n) * 2);
+        wav->render(mix.data() + at, n);
+        renderedFrames += n;
+    }
+    if (wav) {
+        std::string why;
+        if (!engine::writeWavFile(options.audioWav, mix, 2, wav->sampleRate(), why)) {
+            if (error) *error = why;
+            return 2;
+        }
+    }
 
     RunSummary s;
     s.frames = runtime.frames();

@@ -2,6 +2,8 @@
 
 #include "app/session.h"
 
+#include "engine/audio/audio_service.h"
+#include "engine/audio/openal_output.h"
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_input_translator.h"
 
@@ -115,6 +117,14 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     engine::input::SdlInputTranslator translator(input);
     translator.addDesktopDevices();
     translator.initGameControllers();
+    // No sound device (a machine without sound, CI): one line, and the game runs silent.
+    struct OutputGuard {
+        ~OutputGuard() { engine::audio::setOutput(nullptr); }
+    } outputGuard;
+    if (std::string audioWhy; auto out = engine::OpenAlOutput::openDevice(audioWhy))
+        engine::audio::setOutput(std::move(out));
+    else
+        engine::log::info("[Audio] " + audioWhy + ": the game runs silent");
     engine::Runtime runtime;
     engine::platform::Window* w = window.get();
     engine::Subscription pointerFeed = w->events.subscribe([w](const SDL_Event& e) {
@@ -144,6 +154,7 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         if (!capture && !options.frameDt) dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
         last = start;
         runtime.frame(s.frames == 0 && !capture && !options.frameDt ? fixedDt : dt);
+        engine::audio::update(dt);
         ++s.frames;
         gameSeconds += dt;
         const bool lastFrame = capture ? s.frames >= captureFrames : (options.secondsGiven && gameSeconds >= options.seconds);

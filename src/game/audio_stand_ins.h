@@ -1,11 +1,12 @@
 #pragma once
-// Stand-ins for the event-based audio and the screen-sleep setting until the
-// engine provides them: they remember what the game asked for, so that tests
-// can see it, and the real services can replace them behind
-// the same calls.
+// The game's side of the audio (bus pitch, the listener) and the screen-sleep
+// setting: each remembers what the game asked for, so that tests can see it,
+// and hands it to the engine's service.
 
 #include <map>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
@@ -24,9 +25,22 @@ private:
     static std::map<std::string, float>& pitches();
 };
 
-// The audio listener the game controller puts on the car a player drives.
+// The ear the game controller puts on the car a player drives. With two
+// players only the first listener enabled is heard through: split screen
+// follows player 1, and player 2's car sounds from where it is.
 class AudioListener : public engine::Component {
     SANDBOX_COMPONENT(AudioListener)
+public:
+    void onEnable() override;
+    void onAfterFrame() override;
+    void onDisable() override;
+    void onDestroy() override;
+    // The listener the mix is heard from, or null.
+    static AudioListener* Active();
+
+private:
+    glm::vec3 _LastPosition{0.0f};
+    bool _HasPosition = false;
 };
 
 // Whether the screen may sleep while a driving scene runs (the window applies it).

@@ -65,7 +65,69 @@ void loadClip(ReadContext& ctx, AudioEventDescription& e) {
     ctx.error("no readable clip audio/" + e.clip + ".wav; the event plays silence");
 }
 
+int parameterIndexOf(const AudioEventDescription& e, const std::string& name) {
+    for (std::size_t i = 0; i < e.parameters.size(); ++i)
+        if (e.parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// A voice that names a parameter the event lacks would play a sound nobody
+// designed; the whole event stays silent instead, and the place is reported.
+bool resolveVoice(ReadContext& ctx, const AudioEventDescription& e, VoiceDescription& v) {
+    static const std::set<std::string> types{"engine", "tone", "noise", "clip"};
+    if (!types.count(v.type)) {
+        ReadContext::Scope s(ctx, "type");
+        ctx.error("unknown voice type \"" + v.type + "\" (engine, tone, noise or clip); the event is silent");
+        return false;
+    }
+    auto resolve = [&](const char* key, const std::string& name, int& index) {
+        index = parameterIndexOf(e, name);
+        if (index >= 0) return true;
+        ReadContext::Scope s(ctx, key);
+        ctx.error("the event has no parameter \"" + name + "\"; the event is silent");
+        return false;
+    };
+    if (v.type == "engine" && (!resolve("rpmParameter", v.rpmParameter, v.rpmIndex) ||
+                               !resolve("loadParameter", v.loadParameter, v.loadIndex)))
+        return false;
+    if (!v.trigger.empty() && !resolve("trigger", v.trigger, v.triggerIndex)) return false;
+    for (auto* list : {&v.gainBy, &v.pitchBy}) {
+        ReadContext::Scope s(ctx, list == &v.gainBy ? "gainBy" : "pitchBy");
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            ReadContext::Scope si(ctx, i);
+            if (!resolve("parameter", (*list)[i].parameter, (*list)[i].index)) return false;
+        }
+    }
+    if (v.type == "clip") {
+        const std::filesystem::path ref(v.clip);
+        for (const auto& clip : audioClipsInFolder(ref.parent_path().generic_string()))
+            if (clip->name == ref.filename().string()) v.clipData = clip;
+        if (!v.clipData) {
+            ReadContext::Scope s(ctx, "clip");
+            ctx.error("no readable clip audio/" + v.clip + ".wav; the voice plays silence");
+        }
+    }
+    return true;
+}
+
+void resolveVoices(ReadContext& ctx, AudioEventDescription& e) {
+    ReadContext::Scope s(ctx, "voices");
+    for (std::size_t i = 0; i < e.voices.size(); ++i) {
+        ReadContext::Scope si(ctx, i);
+        if (!resolveVoice(ctx, e, e.voices[i])) {
+            e.voices.clear();
+            e.clipData = nullptr;
+            return;
+        }
+    }
+}
+
 }  // namespace
+
+void resolveAudioVoices(AudioEventDescription& event) {
+    ReadContext ctx("(code)");
+    resolveVoices(ctx, event);
+}
 
 void readAudioBank(const Json& document, ReadContext& ctx, std::vector<AudioEventDescription>& events) {
     const auto list = document.is_object() ? document.find("events") : document.end();
@@ -96,6 +158,7 @@ void readAudioBank(const Json& document, ReadContext& ctx, std::vector<AudioEven
         checkCurve(ctx, "volumeBy", e, e.volumeBy);
         checkCurve(ctx, "pitchBy", e, e.pitchBy);
         loadClip(ctx, e);
+        resolveVoices(ctx, e);
         events.push_back(std::move(e));
     }
 }
@@ -159,6 +222,7 @@ bool addAudioEvent(AudioEventDescription event) {
         return false;
     }
     for (auto& p : event.parameters) p.id = internAudioParameter(p.name);
+    resolveAudioVoices(event);
     const std::string path = event.path;
     b.events.emplace(path, std::make_shared<const AudioEventDescription>(std::move(event)));
     return true;

@@ -41,6 +41,9 @@ AudioEventPtr findAudioEvent(const std::string& path);
 // Adds an event built in code (tests, tools) next to the banks' ones, until the
 // banks are read again. False (logged) when the path is empty or taken.
 bool addAudioEvent(AudioEventDescription event);
+// Links an event's voices to its parameters and clips (done for banks as they
+// are read); a voice naming an unknown parameter silences the event, logged.
+void resolveAudioVoices(AudioEventDescription& event);
 // Forgets every event; the next look-up reads the banks again.
 void clearAudioBanks();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/synth_voice.h"
 #include "engine/core/animation_curve.h"
 #include "engine/core/reflection.h"
 
@@ -63,6 +64,8 @@ struct AudioEventDescription {
     AudioParameterCurve volumeBy;
     AudioParameterCurve pitchBy;
     AudioClipPtr clipData;   // the loaded clip; null when `clip` is empty or missing
+    std::vector<VoiceDescription> voices;  // what an output plays, beside `clip`
+    std::string bus = "bus:/Game";          // the mixer bus whose volume and pitch it follows
 
     void reflect(Fields& f) {
         f("path", path);
@@ -73,6 +76,8 @@ struct AudioEventDescription {
         f("pitch", pitch);
         f("volumeBy", volumeBy);
         f("pitchBy", pitchBy);
+        f("voices", voices);
+        f("bus", bus);
     }
 
     // Index into `parameters` of an identifier, or -1.

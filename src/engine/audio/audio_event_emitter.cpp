@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -26,7 +27,8 @@ void AudioEventEmitter::Play() {
     const AudioEventDescription* event = Event();
     if (!event) return;
     Stop();
-    _Instance = audio::startEvent(*event, Position(), _Values);
+    _LastPosition = Position();
+    _Instance = audio::startEvent(*event, _LastPosition, _Values);
 }
 
 void AudioEventEmitter::Stop() {
@@ -67,5 +69,14 @@ void AudioEventEmitter::onStart() {
 }
 
 void AudioEventEmitter::onDisable() { Stop(); }
+
+void AudioEventEmitter::onAfterFrame() {
+    if (_Instance == 0) return;
+    const glm::vec3 p = Position();
+    const float dt = Time::deltaTime();
+    const glm::vec3 velocity = dt > 0.0f ? (p - _LastPosition) / dt : glm::vec3(0.0f);
+    _LastPosition = p;
+    audio::moveEvent(_Instance, p, velocity);
+}
 
 }  // namespace engine

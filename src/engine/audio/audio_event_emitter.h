@@ -50,6 +50,8 @@ public:
     }
     void onStart() override;
     void onDisable() override;
+    // A playing sound follows its object, with the object's velocity for Doppler.
+    void onAfterFrame() override;
 
 private:
     std::string _ResolvedPath;  // the path `_Event` was looked up for
@@ -57,6 +59,7 @@ private:
     AudioEventPtr _Event;
     std::vector<float> _Values;  // the event's parameter values, in declaration order
     AudioInstanceId _Instance = 0;
+    glm::vec3 _LastPosition{0.0f};
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/audio/audio_service.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine::audio {
 
 namespace {
@@ -7,6 +10,11 @@ struct Service {
     std::deque<Request> requests;
     std::unique_ptr<AudioOutput> output;
     AudioInstanceId lastInstance = 0;
+    struct Bus {
+        float volume = 1.0f;
+        float pitch = 1.0f;
+    };
+    std::map<std::string, Bus> buses;
 };
 Service& service() {
     static Service s;
@@ -23,6 +31,59 @@ void PlayOneShot(const std::string& eventPath, const glm::vec3& worldPosition) {
     if (eventPath.empty()) return;
     record({Request::Kind::Event, eventPath, worldPosition, 1.0f});
     if (auto* out = service().output.get()) out->playEvent(eventPath, worldPosition);
+}
+
+void PlayOneShot(const std::string& eventPath, const glm::vec3& worldPosition, float volume) {
+    if (eventPath.empty()) return;
+    record({Request::Kind::Event, eventPath, worldPosition, volume});
+    if (auto* out = service().output.get()) out->playEventAt(eventPath, worldPosition, volume);
+}
+
+void moveEvent(AudioInstanceId instance, const glm::vec3& worldPosition, const glm::vec3& velocity) {
+    if (instance == 0) return;
+    if (auto* out = service().output.get()) out->moveEvent(instance, worldPosition, velocity);
+}
+
+void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up, const glm::vec3& velocity) {
+    if (auto* out = service().output.get()) out->setListener(position, forward, up, velocity);
+}
+
+namespace {
+void applyBus(const std::string& path) {
+    const auto& bus = service().buses[path];
+    if (auto* out = service().output.get()) out->setBus(path, bus.volume, bus.pitch);
+}
+}  // namespace
+
+void setBusPitch(const std::string& busPath, float pitch) {
+    service().buses[busPath].pitch = std::max(0.0f, pitch);
+    applyBus(busPath);
+}
+
+void setBusVolume(const std::string& busPath, float volume) {
+    service().buses[busPath].volume = std::clamp(volume, 0.0f, 1.0f);
+    applyBus(busPath);
+}
+
+float busPitch(const std::string& busPath) {
+    const auto it = service().buses.find(busPath);
+    return it == service().buses.end() ? 1.0f : it->second.pitch;
+}
+
+float busVolume(const std::string& busPath) {
+    const auto it = service().buses.find(busPath);
+    return it == service().buses.end() ? 1.0f : it->second.volume;
+}
+
+void resetBuses() {
+    std::vector<std::string> paths;
+    for (const auto& [path, bus] : service().buses) paths.push_back(path);
+    service().buses.clear();
+    for (const auto& path : paths) applyBus(path);
+}
+
+void update(float realDeltaTime) {
+    if (auto* out = service().output.get()) out->update(realDeltaTime);
 }
 
 void PlayClip(const AudioClip& clip, const glm::vec3& worldPosition, float volume) {
@@ -61,6 +122,8 @@ void setEventParameter(AudioInstanceId instance, const AudioEventDescription& ev
 
 std::unique_ptr<AudioOutput> setOutput(std::unique_ptr<AudioOutput> output) {
     std::swap(service().output, output);
+    if (auto* out = service().output.get())
+        for (const auto& [path, bus] : service().buses) out->setBus(path, bus.volume, bus.pitch);
     return output;
 }
 

@@ -3,13 +3,14 @@
 // ("Impacts/Glass"), plain clips, and event instances that an emitter starts,
 // steers through parameters and stops (AudioEventEmitter). Every request is
 // written to a process-wide request log (what headless runs and tests read),
-// then handed to the installed output. Until a device output exists none is
-// installed, so requests are only recorded; installing one later (SDL, a WAV
-// writer) changes no caller.
+// then handed to the installed output: OpenAlOutput on the sound device or its
+// loopback (a WAV file, tests). With none installed (no device, most tests)
+// requests are only recorded, and no caller can tell the difference.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,6 +38,19 @@ public:
                             std::span<const float> /*values*/) {}
     virtual void stopEvent(AudioInstanceId) {}
     virtual void setEventParameter(AudioInstanceId, AudioParameterId, float /*value*/) {}
+
+    // A one-shot at a volume (0..1); outputs without volumes play it as playEvent.
+    virtual void playEventAt(const std::string& eventPath, const glm::vec3& worldPosition, float /*volume*/) {
+        playEvent(eventPath, worldPosition);
+    }
+    // Where a playing instance is now, and how fast it moves (for Doppler).
+    virtual void moveEvent(AudioInstanceId, const glm::vec3& /*worldPosition*/, const glm::vec3& /*velocity*/) {}
+    virtual void setListener(const glm::vec3& /*position*/, const glm::vec3& /*forward*/, const glm::vec3& /*up*/,
+                             const glm::vec3& /*velocity*/) {}
+    // Volume and pitch of a mixer bus; every event names its bus.
+    virtual void setBus(const std::string& /*busPath*/, float /*volume*/, float /*pitch*/) {}
+    // Once per frame with the frame's real time: streams the voices ahead.
+    virtual void update(float /*realDeltaTime*/) {}
 };
 
 namespace audio {
@@ -61,6 +75,8 @@ struct Request {
 
 // Plays an audio event once at a world position. An empty path plays nothing.
 void PlayOneShot(const std::string& eventPath, const glm::vec3& worldPosition);
+// The same at a volume (0..1), recorded with it.
+void PlayOneShot(const std::string& eventPath, const glm::vec3& worldPosition, float volume);
 // Plays a clip once at a world position.
 void PlayClip(const AudioClip& clip, const glm::vec3& worldPosition, float volume = 1.0f);
 
@@ -72,6 +88,22 @@ void stopEvent(AudioInstanceId instance, const AudioEventDescription& event, con
 // (recorded, and handed to the output with the next start).
 void setEventParameter(AudioInstanceId instance, const AudioEventDescription& event,
                        const AudioParameterDescription& parameter, float value, const glm::vec3& worldPosition);
+
+// Follows a playing instance (not recorded: it changes every frame).
+void moveEvent(AudioInstanceId instance, const glm::vec3& worldPosition, const glm::vec3& velocity);
+// The ear: where it is, where it looks, and how fast it moves.
+void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up, const glm::vec3& velocity);
+
+// Mixer buses by path ("bus:/Game"), volume 1 and pitch 1 until set. The values
+// hold across outputs: one installed later gets them.
+void setBusPitch(const std::string& busPath, float pitch);
+void setBusVolume(const std::string& busPath, float volume);
+float busPitch(const std::string& busPath);
+float busVolume(const std::string& busPath);
+void resetBuses();
+
+// Hands the frame's real time to the output (streaming, device checks).
+void update(float realDeltaTime);
 
 // Replaces the output (nullptr: record only). Returns the one it replaced.
 std::unique_ptr<AudioOutput> setOutput(std::unique_ptr<AudioOutput> output);
