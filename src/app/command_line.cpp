@@ -57,8 +57,7 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
-           "               [--car NAME] [--cars N] [--drive SCRIPT] [--telemetry FILE] [--audio-wav FILE] [--split]
-"
+           "               [--car NAME] [--cars N] [--drive SCRIPT] [--telemetry FILE] [--audio-wav FILE] [--split]\n"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
