@@ -2,8 +2,13 @@
 
 #include "engine/core/type_registry.h"
 #include "game/audio_stand_ins.h"
+#include "game/fps_counter.h"
 #include "game/game_controller.h"
+#include "game/menu.h"
+#include "game/menu_manager.h"
 #include "game/player_controller.h"
+#include "game/quality_switch.h"
+#include "game/target_frame_switch.h"
 
 namespace game {
 
@@ -11,6 +16,11 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<GameController>();
     engine::typeRegistry().addComponent<PlayerController>();
     engine::typeRegistry().addComponent<AudioListener>();
+    engine::typeRegistry().addComponent<Menu>();
+    engine::typeRegistry().addComponent<MenuManager>();
+    engine::typeRegistry().addComponent<QualitySwitch>();
+    engine::typeRegistry().addComponent<TargetFrameSwitch>();
+    engine::typeRegistry().addComponent<FPSCounter>();
 }
 
 }  // namespace game
