@@ -4,8 +4,10 @@
 #include "game/audio_stand_ins.h"
 #include "game/fps_counter.h"
 #include "game/game_controller.h"
+#include "game/help_overlay.h"
 #include "game/menu.h"
 #include "game/menu_manager.h"
+#include "game/pause_menu.h"
 #include "game/player_controller.h"
 #include "game/quality_switch.h"
 #include "game/target_frame_switch.h"
@@ -21,6 +23,8 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<QualitySwitch>();
     engine::typeRegistry().addComponent<TargetFrameSwitch>();
     engine::typeRegistry().addComponent<FPSCounter>();
+    engine::typeRegistry().addComponent<PauseMenu>();
+    engine::typeRegistry().addComponent<HelpOverlay>();
 }
 
 }  // namespace game
