@@ -56,7 +56,7 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
-           "               [--car NAME] [--drive SCRIPT] [--telemetry FILE] [--split]\n"
+           "               [--car NAME] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--split]\n"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
@@ -74,6 +74,7 @@ std::string usage() {
            "  --inspect      print every object with its components' fields after the run\n"
            "  --car          player 1's car by name (from the game settings' vehicle list)\n"
            "  --drive        a drive script for the player cars\n"
+           "  --keys         a key script: keys and clicks at real seconds of the run (src/app/key_script.h)\n"
            "  --telemetry    write per-step telemetry of every car (JSON lines)\n"
            "  figures        drive each car like a road test and print its figures\n"
            "  race           race AI cars on a circuit (default scene \"circuit\") and print the result;\n"
@@ -119,6 +120,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             raceOption = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--keys") {
+            const std::string* v = value("--keys");
+            if (!v) return r;
+            o.keys = *v;
         } else if (a == "--car" || a == "--drive" || a == "--telemetry") {
             const std::string* v = value(a.c_str());
             if (!v) return r;

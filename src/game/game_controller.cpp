@@ -74,6 +74,8 @@ CarController* GameController::SpawnFirstAvailableCar(std::size_t startIndex) {
 
 void GameController::onStart() {
     if (!isRegisteredInstance()) return;
+    if (SplitScreenOnNextStart) SplitScreen = true;
+    SplitScreenOnNextStart = false;
     // A key still held from the previous scene (F3 itself) is not a new press.
     if (auto* system = engine::input::InputSystem::current(); system && system->keyboard())
         for (std::size_t i = 0; i < kShortcutKeys.size(); ++i) _KeyWasDown[i] = system->keyboard()->isKeyPressed(kShortcutKeys[i]);
@@ -372,6 +374,7 @@ void GameController::HandleShortcuts() {
     if (pressed[0]) TryResetCar();
     if (pressed[1]) {
         if (engine::Runtime* runtime = engine::Runtime::current()) {
+            SplitScreenOnNextStart = SplitScreen;  // the reloaded scene is played the same way
             if (runtime->activeSceneIndex() >= 0) runtime->requestSceneLoad(runtime->activeSceneIndex());
             else if (!runtime->activeSceneName().empty()) runtime->requestSceneLoad(runtime->activeSceneName());
             else engine::log::warning("[GameController] the scene was not loaded from a file; F3 cannot reload it");

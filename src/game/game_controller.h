@@ -32,6 +32,8 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> StartPositions;  // 0: first player, 1: second
     std::vector<engine::Handle<vehicle::CarController>> AllCars;     // cycled by SetNextCar
     bool SplitScreen = false;
+    // Set by the menu's split-screen button: the next controller to start plays split screen.
+    static inline bool SplitScreenOnNextStart = false;
     // Prefab cloned at start with the pause menu, the help overlay and the
     // time-scale text (taken as TimeScaleText when the scene links none); empty: none.
     std::string HudPrefab = "game_hud";

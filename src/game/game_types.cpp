@@ -6,8 +6,10 @@
 #include "game/game_controller.h"
 #include "game/help_overlay.h"
 #include "game/menu.h"
+#include "game/menu_action.h"
 #include "game/menu_manager.h"
 #include "game/pause_menu.h"
+#include "game/orbiting_view.h"
 #include "game/player_controller.h"
 #include "game/quality_switch.h"
 #include "game/target_frame_switch.h"
@@ -25,6 +27,8 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<FPSCounter>();
     engine::typeRegistry().addComponent<PauseMenu>();
     engine::typeRegistry().addComponent<HelpOverlay>();
+    engine::typeRegistry().addComponent<MenuAction>();
+    engine::typeRegistry().addComponent<OrbitingView>();
 }
 
 }  // namespace game

@@ -91,6 +91,7 @@ void PauseMenu::Restart() {
     Resume();
     engine::Runtime* runtime = engine::Runtime::current();
     if (!runtime) return;
+    if (const GameController* controller = GameController::Instance()) GameController::SplitScreenOnNextStart = controller->SplitScreen;
     if (runtime->activeSceneIndex() >= 0) runtime->requestSceneLoad(runtime->activeSceneIndex());
     else if (!runtime->activeSceneName().empty()) runtime->requestSceneLoad(runtime->activeSceneName());
     else engine::log::warning("[PauseMenu] the scene was not loaded from a file; it cannot be restarted");
