@@ -12,6 +12,7 @@
 #include "game/orbiting_view.h"
 #include "game/player_controller.h"
 #include "game/quality_switch.h"
+#include "game/sound_options.h"
 #include "game/target_frame_switch.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<HelpOverlay>();
     engine::typeRegistry().addComponent<MenuAction>();
     engine::typeRegistry().addComponent<OrbitingView>();
+    engine::typeRegistry().addComponent<SoundOptions>();
 }
 
 }  // namespace game

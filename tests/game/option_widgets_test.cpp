@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,13 +11,17 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/window_settings.h"
 #include "engine/render/quality.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
 #include "game/fps_counter.h"
 #include "game/quality_switch.h"
+#include "game/sound_options.h"
 #include "game/target_frame_switch.h"
 #include "menu_options_fixture.h"
 
 using game::FPSCounter;
 using game::QualitySwitch;
+using game::SoundOptions;
 using game::TargetFrameSwitch;
 
 namespace {
@@ -176,6 +181,81 @@ TEST_F(FpsCounting, HalfwayRatesGoToTheEvenNeighbour) {
         EXPECT_EQ(label->text, c.expected) << c.frames << " / " << c.timer;
         EXPECT_EQ(fps->FpsCount, 0);
         EXPECT_EQ(fps->Timer, 0.0f);
+    }
+}
+
+class SoundOptionsTest : public OptionWidgets {
+protected:
+    SoundOptions* make() {
+        slider = runtime.scene().createObject("Volume")->addComponent<engine::Slider>();
+        mute = runtime.scene().createObject("Mute")->addComponent<engine::Button>();
+        volumeText = text("VolumeText");
+        muteText = text("MuteText");
+        engine::SceneObject* o = staged("Sound");
+        SoundOptions* s = o->addComponent<SoundOptions>();
+        s->VolumeSlider = engine::Handle<engine::Slider>(slider);
+        s->MuteButton = engine::Handle<engine::Button>(mute);
+        s->VolumeText = engine::Handle<engine::Text>(volumeText);
+        s->MuteText = engine::Handle<engine::Text>(muteText);
+        o->setActive(true);
+        runtime.frame(0.02f);
+        return s;
+    }
+    engine::Slider* slider = nullptr;
+    engine::Button* mute = nullptr;
+    engine::Text* volumeText = nullptr;
+    engine::Text* muteText = nullptr;
+};
+
+TEST_F(SoundOptionsTest, StoredVolumeAndMuteAreShownLimitedToTheirRange) {
+    struct Case {
+        std::optional<int> volume, mute;
+        int shown;
+        const char* muteShown;
+        float effective;
+    } cases[] = {
+        {{}, {}, 100, "Sound: on", 1.0f},
+        {40, 0, 40, "Sound: on", 0.4f},
+        {40, 1, 40, "Sound: off", 0.0f},
+        {250, {}, 100, "Sound: on", 1.0f},
+        {-5, 7, 0, "Sound: off", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume.value_or(-999) << ", mute " << c.mute.value_or(-999));
+        prefs().deleteAll();
+        if (c.volume) prefs().setInt("MasterVolume", *c.volume);
+        if (c.mute) prefs().setInt("Mute", *c.mute);
+        make();
+        EXPECT_EQ(slider->value(), static_cast<float>(c.shown));
+        EXPECT_EQ(volumeText->text, "Volume: " + std::to_string(c.shown));
+        EXPECT_EQ(muteText->text, c.muteShown);
+        EXPECT_FLOAT_EQ(SoundOptions::EffectiveVolume(), c.effective);
+        if (c.volume) EXPECT_EQ(engine::Preferences(prefsFolder).getInt("MasterVolume", -1), c.shown) << "stored again within range";
+    }
+}
+
+TEST_F(SoundOptionsTest, SliderAndMuteButtonAreStoredAtOnce) {
+    make();
+    struct Step {
+        float slide;  // NaN: click mute instead
+        int volume, mute;
+        const char* volumeShown;
+        const char* muteShown;
+    } steps[] = {
+        {62.4f, 62, 0, "Volume: 62", "Sound: on"},
+        {NAN, 62, 1, "Volume: 62", "Sound: off"},
+        {0.0f, 0, 1, "Volume: 0", "Sound: off"},
+        {NAN, 0, 0, "Volume: 0", "Sound: on"},
+        {180.0f, 100, 0, "Volume: 100", "Sound: on"},
+    };
+    for (const Step& s : steps) {
+        if (std::isnan(s.slide)) mute->click();
+        else slider->setValue(s.slide);
+        const engine::Preferences onDisk(prefsFolder);
+        EXPECT_EQ(onDisk.getInt("MasterVolume", -1), s.volume) << s.volumeShown;
+        EXPECT_EQ(onDisk.getInt("Mute", 0), s.mute) << s.muteShown;  // absent: not muted
+        EXPECT_EQ(volumeText->text, s.volumeShown);
+        EXPECT_EQ(muteText->text, s.muteShown);
     }
 }
 
