@@ -57,7 +57,8 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
-           "               [--car NAME] [--cars N] [--drive SCRIPT] [--telemetry FILE] [--audio-wav FILE] [--split]\n"
+           "               [--car NAME] [--cars N] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--audio-wav FILE]\n"
+           "               [--split]\n"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
@@ -76,6 +77,7 @@ std::string usage() {
            "  --car          player 1's car by name (from the game settings' vehicle list)\n"
            "  --cars         headless: N such cars on the scene's start positions, more along its grid\n"
            "  --drive        a drive script for the player cars\n"
+           "  --keys         a key script: keys and clicks at real seconds of the run (src/app/key_script.h)\n"
            "  --telemetry    write per-step telemetry of every car (JSON lines)\n"
            "  --audio-wav    headless: render the run's sound, at simulated time, into a WAV file\n"
            "  figures        drive each car like a road test and print its figures\n"
@@ -127,6 +129,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             raceOption = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--keys") {
+            const std::string* v = value("--keys");
+            if (!v) return r;
+            o.keys = *v;
         } else if (a == "--car" || a == "--drive" || a == "--telemetry" || a == "--audio-wav") {
             const std::string* v = value(a.c_str());
             if (!v) return r;

@@ -8,7 +8,7 @@
 //                                             window and writes the last frame as a PNG
 //           [--screenshot-every N]            and every Nth frame, FILE with the frame number
 //   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D] [--inspect]
-//           [--car NAME] [--drive SCRIPT] [--telemetry FILE] [--audio-wav FILE]
+//           [--car NAME] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--audio-wav FILE]
 //   sandbox figures [--car NAME]              road-test figures of the cars
 //   sandbox prepare-terrain --scene PATH      store the dominant texture tables of a scene's terrains
 //   sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]
@@ -28,6 +28,7 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::optional<float> frameDt;      // fixed frame time; default the fixed step
     std::string drive;                 // drive script for player 1's car (and 2's)
+    std::string keys;                  // key script: keys and clicks for the whole run
     std::string telemetry;             // JSON-lines telemetry file
     std::string audioWav;              // headless: the run's mix rendered into this WAV file
     std::string car;                   // player 1's car by VehicleName

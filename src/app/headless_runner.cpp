@@ -1,5 +1,6 @@
 #include "app/headless_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "damage/breakable/breakable_types.h"
 #include "damage/damage_types.h"
 #include "effects/effects_types.h"
+#include "app/key_script.h"
 #include "app/scripted_driver.h"
 #include "app/session.h"
 #include "app/telemetry.h"
@@ -19,6 +21,8 @@
 #include "engine/core/inspector.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_loop.h"
+#include "engine/ui/pointer_dispatcher.h"
+#include "game/menu_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -69,12 +73,15 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
 
     std::string scene = options.scene;
     if (scene.empty()) {
+        // No one clicks through a menu in a headless run: it starts in the first
+        // scene that is not the menu (the window starts at the menu itself).
         const auto& build = engine::resources().buildScenes();
-        if (build.empty()) {
-            if (error) *error = "the build's scene list is empty";
+        const auto first = std::find_if(build.begin(), build.end(), [](const std::string& s) { return s != game::MenuManager::MenuScene; });
+        if (first == build.end()) {
+            if (error) *error = "the build's scene list holds no scene but the menu";
             return 2;
         }
-        scene = build.front();
+        scene = *first;
     }
     // Devices without hardware: scripts and tests inject their events.
     engine::input::InputSystem input;
@@ -100,6 +107,16 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
         outputGuard.emplace();
     }
     engine::Runtime runtime;
+    if (!options.keys.empty()) {
+        std::string why;
+        auto keys = loadKeyScript(options.keys, why);
+        if (!keys) {
+            if (error) *error = why;
+            return 2;
+        }
+        installKeyScript(runtime, input, std::move(*keys));
+        engine::installWidgetInput(runtime);  // clicks reach the menus' buttons
+    }
     input.attach(runtime);
     engine::installNullRenderer(runtime);  // visibility from the camera frusta, as in a window
     std::string loadError;

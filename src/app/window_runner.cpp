@@ -16,11 +16,13 @@
 #include <SDL.h>
 
 #include "app/headless_runner.h"
+#include "app/key_script.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 #include "engine/platform/window_pointer.h"
 #include "engine/platform/window_settings.h"
@@ -132,6 +134,11 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     });
     engine::Subscription inputFeed = w->events.subscribe([&translator](const SDL_Event& e) { translator.handle(e); });
     runtime.addHook(engine::Runtime::Hook::Input, [w] { w->pollEvents(); });
+    if (!options.keys.empty()) {
+        auto keys = loadKeyScript(options.keys, why);
+        if (!keys) return fail(2, why);
+        installKeyScript(runtime, input, std::move(*keys));
+    }
     input.attach(runtime);  // after the events of the frame are in
     engine::installWidgetInput(runtime);
     auto renderer = engine::installRenderer(runtime, std::move(gl));
@@ -148,7 +155,8 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     double totalMs = 0.0;
     auto last = Clock::now();
     double gameSeconds = 0.0;
-    while (!w->quitRequested()) {
+    engine::platform::clearQuitRequest();
+    while (!w->quitRequested() && !engine::platform::quitRequested()) {
         const auto start = Clock::now();
         float dt = fixedDt;
         if (!capture && !options.frameDt) dt = static_cast<float>(std::chrono::duration<double>(start - last).count());

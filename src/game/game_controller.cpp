@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -26,6 +29,8 @@ void GameController::reflect(engine::Fields& f) {
     f("StartPositions", StartPositions);
     f("AllCars", AllCars);
     f("SplitScreen", SplitScreen);
+    f("HudPrefab", HudPrefab);
+    f("SecondPlayerPaint", SecondPlayerPaint);
 }
 
 namespace {
@@ -61,6 +66,7 @@ CarController* GameController::SpawnFirstAvailableCar(std::size_t startIndex) {
         if (!car) return nullptr;
         AllVehicles.emplace_back(car);
         AllCars.emplace_back(car);
+        _SpawnedCars.emplace_back(car);
         return car;
     }
     return nullptr;
@@ -68,10 +74,13 @@ CarController* GameController::SpawnFirstAvailableCar(std::size_t startIndex) {
 
 void GameController::onStart() {
     if (!isRegisteredInstance()) return;
+    if (SplitScreenOnNextStart) SplitScreen = true;
+    SplitScreenOnNextStart = false;
     // A key still held from the previous scene (F3 itself) is not a new press.
     if (auto* system = engine::input::InputSystem::current(); system && system->keyboard())
         for (std::size_t i = 0; i < kShortcutKeys.size(); ++i) _KeyWasDown[i] = system->keyboard()->isKeyPressed(kShortcutKeys[i]);
-    if (TimeScaleText) TimeScaleText->object().setActive(false);
+    CloneHud();
+    ShowTimeScale();  // the scale outlives scenes: a slowed game is still slowed here
 
     if (std::none_of(StartPositions.begin(), StartPositions.end(), [](const auto& h) { return h.alive(); })) {
         StartPositions.clear();
@@ -89,6 +98,7 @@ void GameController::onStart() {
         return;
     }
     if (SplitScreen) PlayerCar2 = AllCars.size() < 2 ? SpawnFirstAvailableCar(1) : AllCars[1].get();
+    if (SplitScreen && PlayerCar2) Paint(*PlayerCar2, SecondPlayerPaint);
 
     const foundation::GameSettings* settings = foundation::B::GameSettings();
     VehiclePrefabs.clear();
@@ -153,12 +163,100 @@ input::InitializePlayer* GameController::UpdateSelectedCar(input::InitializePlay
 
 void GameController::SetNextCar() {
     if (AllCars.empty()) return;  // nothing to cycle through (start-up found no car)
-    if (PlayerCar1)
-        if (auto* listener = PlayerCar1->object().getComponent<AudioListener>()) listener->setEnabled(false);
-    const int count = static_cast<int>(AllCars.size());
-    const int index = PlayerCar1 ? indexOf(AllCars, PlayerCar1.get()) + 1 : 1;
-    PlayerCar1 = AllCars[static_cast<std::size_t>(foundation::MathExtentions::Repeat(index, 0, count - 1))];
+    CarController* current = PlayerCar1.get();
+    if (current)
+        if (auto* listener = current->object().getComponent<AudioListener>()) listener->setEnabled(false);
+    // The cycle is the cars at hand, then every car of the settings' list that
+    // has none in the scene yet: those are brought in where the player stands.
+    const std::vector<CarController*> unspawned = UnspawnedTemplates();
+    const int count = static_cast<int>(AllCars.size() + unspawned.size());
+    const int index = current ? indexOf(AllCars, current) + 1 : 1;
+    const int next = foundation::MathExtentions::Repeat(index, 0, count - 1);
+    if (next >= static_cast<int>(AllCars.size())) {
+        SwitchToTemplate(current, *unspawned[static_cast<std::size_t>(next) - AllCars.size()]);
+        return;
+    }
+    PlayerCar1 = AllCars[static_cast<std::size_t>(next)];
     UpdateSelectedCars();
+}
+
+std::vector<CarController*> GameController::UnspawnedTemplates() const {
+    std::vector<CarController*> out;
+    const foundation::GameSettings* settings = foundation::B::GameSettings();
+    if (!settings) return out;
+    for (const auto& templ : settings->AvailableVehicles) {
+        CarController* candidate = carOfTemplate(templ);
+        if (!candidate) continue;
+        const bool present = std::any_of(AllCars.begin(), AllCars.end(),
+                                         [&](const auto& c) { return c && c->VehicleName == candidate->VehicleName; });
+        if (!present) out.push_back(candidate);
+    }
+    return out;
+}
+
+void GameController::SwitchToTemplate(CarController* current, CarController& templ) {
+    glm::vec3 position(0.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    if (current) {
+        position = current->transform().position() + glm::vec3(0.0f, 0.5f, 0.0f);
+        rotation = current->transform().rotation();
+        if (const auto grounded = current->LastGroundedPlace()) {
+            position = grounded->RespawnPosition(templ.Size());
+            rotation = grounded->RespawnRotation();
+        }
+    } else if (engine::SceneObject* place = StartPosition(0)) {
+        position = place->transform().position();
+        rotation = place->transform().rotation();
+    }
+    engine::SceneObject* copy = scene().clone(templ.object(), position, rotation);
+    CarController* fresh = copy ? copy->getComponent<CarController>() : nullptr;
+    if (!fresh) {
+        if (copy) scene().destroy(*copy);
+        return;
+    }
+    // A car that came from the settings' list makes way (it can be brought back
+    // the same way); a scene car stays where it is, in the cycle.
+    const bool replace = current && indexOf(_SpawnedCars, current) >= 0;
+    const int carIndex = current ? indexOf(AllCars, current) : -1;
+    const int vehicleIndex = current ? indexOf(AllVehicles, static_cast<VehicleController*>(current)) : -1;
+    if (replace && carIndex >= 0) AllCars[static_cast<std::size_t>(carIndex)] = fresh;
+    else AllCars.emplace_back(fresh);
+    if (replace && vehicleIndex >= 0 && static_cast<std::size_t>(vehicleIndex) < VehiclePrefabs.size()) {
+        AllVehicles[static_cast<std::size_t>(vehicleIndex)] = fresh;
+        VehiclePrefabs[static_cast<std::size_t>(vehicleIndex)] = &templ;
+    } else {
+        AllVehicles.emplace_back(fresh);
+        VehiclePrefabs.emplace_back(&templ);
+    }
+    _SpawnedCars.emplace_back(fresh);
+    PlayerCar1 = fresh;
+    UpdateSelectedCars();
+    if (replace) {
+        std::erase_if(_SpawnedCars, [&](const auto& c) { return c.get() == current; });
+        scene().destroy(current->object());
+    }
+}
+
+void GameController::CloneHud() {
+    if (HudPrefab.empty()) return;
+    engine::SceneObject* templ = engine::resources().prefab(HudPrefab);
+    engine::SceneObject* hud = templ ? scene().clone(*templ) : nullptr;
+    if (!hud || TimeScaleText) return;
+    for (engine::Text* text : hud->getComponentsInChildren<engine::Text>(true))
+        if (text->object().name() == "TimeScaleText") {
+            TimeScaleText = text;
+            break;
+        }
+}
+
+void GameController::Paint(CarController& car, const engine::Color& color) {
+    for (engine::Renderer* renderer : car.object().getComponentsInChildren<engine::Renderer>(true)) {
+        bool painted = false;
+        for (const engine::MaterialPtr& m : renderer->sharedMaterials()) painted = painted || (m && m->name == "paint");
+        if (!painted) continue;
+        for (const engine::MaterialPtr& m : renderer->materials())
+            if (m && m->name == "paint") m->color = engine::Color(color.r, color.g, color.b, m->color.a);
+    }
 }
 
 CarController* GameController::RespawnCar(CarController* car, std::size_t startIndex) {
@@ -237,19 +335,25 @@ CarController* GameController::RespawnCar(CarController* car, std::size_t startI
 void GameController::TryResetCar() {
     PlayerCar1 = RespawnCar(PlayerCar1.get(), 0);
     if (SplitScreen) PlayerCar2 = RespawnCar(PlayerCar2.get(), 1);
+    if (SplitScreen && PlayerCar2) Paint(*PlayerCar2, SecondPlayerPaint);
     UpdateSelectedCars();
 }
 
 void GameController::ChangeTimeScale(float delta) {
     const float scale = std::clamp(engine::Time::timeScale() + delta, 0.1f, 2.0f);
     engine::Time::setTimeScale(scale);
-    if (engine::Text* text = TimeScaleText.get()) {
-        text->object().setActive(!engine::approximately(scale, 1.0f));
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(scale));
-        text->text = engine::str("Time scale: ", buffer);
-    }
+    ShowTimeScale();
     AudioBusPitch::Set("bus:/Game", scale);
+}
+
+void GameController::ShowTimeScale() {
+    engine::Text* text = TimeScaleText.get();
+    if (!text) return;
+    const float scale = engine::Time::timeScale();
+    text->object().setActive(!engine::approximately(scale, 1.0f));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(scale));
+    text->text = engine::str("Time scale: ", buffer);
 }
 
 void GameController::onFrame() {
@@ -270,6 +374,7 @@ void GameController::HandleShortcuts() {
     if (pressed[0]) TryResetCar();
     if (pressed[1]) {
         if (engine::Runtime* runtime = engine::Runtime::current()) {
+            SplitScreenOnNextStart = SplitScreen;  // the reloaded scene is played the same way
             if (runtime->activeSceneIndex() >= 0) runtime->requestSceneLoad(runtime->activeSceneIndex());
             else if (!runtime->activeSceneName().empty()) runtime->requestSceneLoad(runtime->activeSceneName());
             else engine::log::warning("[GameController] the scene was not loaded from a file; F3 cannot reload it");

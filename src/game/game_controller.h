@@ -14,6 +14,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/color.h"
 #include "engine/ui/text.h"
 #include "foundation/game_controller_base.h"
 #include "input/initialize_player.h"
@@ -31,6 +32,13 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> StartPositions;  // 0: first player, 1: second
     std::vector<engine::Handle<vehicle::CarController>> AllCars;     // cycled by SetNextCar
     bool SplitScreen = false;
+    // Set by the menu's split-screen button: the next controller to start plays split screen.
+    static inline bool SplitScreenOnNextStart = false;
+    // Prefab cloned at start with the pause menu, the help overlay and the
+    // time-scale text (taken as TimeScaleText when the scene links none); empty: none.
+    std::string HudPrefab = "game_hud";
+    // Player 2's car is painted this colour in split screen, so the players tell their cars apart.
+    engine::Color SecondPlayerPaint{0.12f, 0.36f, 0.86f, 1.0f};
 
     engine::Handle<input::InitializePlayer> Player1, Player2;        // rig roots
     engine::Handle<vehicle::CarController> PlayerCar1, PlayerCar2;
@@ -47,6 +55,10 @@ public:
     void SetNextCar();
     void TryResetCar();
     void ChangeTimeScale(float delta);
+    // Shows the time-scale text, with the scale, while the scale is not 1.
+    void ShowTimeScale();
+    // Gives every painted surface of `car` that colour (its own material copies).
+    static void Paint(vehicle::CarController& car, const engine::Color& color);
 
     // ---- IPlayerGameFlow --------------------------------------------------------------
     bool IsSplitScreen() const override { return SplitScreen; }
@@ -57,6 +69,12 @@ private:
     vehicle::CarController* RespawnCar(vehicle::CarController* car, std::size_t startIndex);
     engine::SceneObject* StartPosition(std::size_t index) const;
     void HandleShortcuts();
+    void CloneHud();
+    // The settings' vehicle templates that no car of AllCars is an instance of (by VehicleName).
+    std::vector<vehicle::CarController*> UnspawnedTemplates() const;
+    // Puts a clone of `templ` where `current` stands and makes it player 1's car.
+    void SwitchToTemplate(vehicle::CarController* current, vehicle::CarController& templ);
+    std::vector<engine::Handle<vehicle::CarController>> _SpawnedCars;  // cloned from the settings, not scene cars
 
     static constexpr std::array<const char*, 5> kShortcutKeys = {"f2", "f3", "n", "equals", "minus"};
     std::array<bool, kShortcutKeys.size()> _KeyWasDown{};  // to see presses that began this frame

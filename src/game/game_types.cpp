@@ -6,8 +6,18 @@
 #include "game/disappearing_text.h"
 #include "game/interstitial_ads.h"
 #include "game/interstitial_card.h"
+#include "game/fps_counter.h"
 #include "game/game_controller.h"
+#include "game/help_overlay.h"
+#include "game/menu.h"
+#include "game/menu_action.h"
+#include "game/menu_manager.h"
+#include "game/pause_menu.h"
+#include "game/orbiting_view.h"
 #include "game/player_controller.h"
+#include "game/quality_switch.h"
+#include "game/sound_options.h"
+#include "game/target_frame_switch.h"
 
 namespace game {
 
@@ -19,6 +29,16 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<InterstitialCard>();
     engine::typeRegistry().addComponent<DensityController>();
     engine::typeRegistry().addComponent<DisappearingText>();
+    engine::typeRegistry().addComponent<Menu>();
+    engine::typeRegistry().addComponent<MenuManager>();
+    engine::typeRegistry().addComponent<QualitySwitch>();
+    engine::typeRegistry().addComponent<TargetFrameSwitch>();
+    engine::typeRegistry().addComponent<FPSCounter>();
+    engine::typeRegistry().addComponent<PauseMenu>();
+    engine::typeRegistry().addComponent<HelpOverlay>();
+    engine::typeRegistry().addComponent<MenuAction>();
+    engine::typeRegistry().addComponent<OrbitingView>();
+    engine::typeRegistry().addComponent<SoundOptions>();
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/engine_types.h"
 #include "engine/input/input_system.h"
 #include "engine/input/keyboard.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/text.h"
 #include "foundation/foundation_types.h"
 #include "foundation/settings.h"
@@ -60,6 +62,10 @@ protected:
         keyboard.queueKey(key, false);
         runtime.frame(0.02f);
     }
+    static std::string carNameOf(const engine::Handle<engine::SceneObject>& templ) {
+        CarController* c = templ ? templ->getComponent<CarController>() : nullptr;
+        return c ? c->VehicleName : std::string();
+    }
     CarController* drivenBy(const engine::Handle<input::InitializePlayer>& rig) { return rig ? rig->Car() : nullptr; }
 
     engine::LogCapture log;
@@ -86,11 +92,17 @@ TEST_F(GameFlow, NCyclesThroughThreeCars) {
 }
 
 TEST_F(GameFlow, OneCarReinitialisesTheSameRig) {
+    // The only car there is: the settings list nothing the scene does not have.
+    auto* settings = foundation::B::GameSettings();
+    const auto saved = settings->AvailableVehicles;
+    settings->AvailableVehicles.resize(1);
+    ASSERT_EQ(carNameOf(settings->AvailableVehicles[0]), "hatchback");
     CarController* car = sceneCar("hatchback", "Solo", 0);
     runtime.frame(0.02f);
     input::InitializePlayer* rig = controller->Player1.get();
     ASSERT_NE(rig, nullptr);
     press("n");
+    settings->AvailableVehicles = saved;
     EXPECT_EQ(controller->Player1.get(), rig);
     EXPECT_EQ(rig->Car(), car);
     auto* driver = rig->object().getComponentInChildren<input::UserInput>();
@@ -127,6 +139,84 @@ TEST_F(GameFlow, F2ReplacesTheCarTwoUnitsAboveIt) {
     EXPECT_EQ(controller->AllVehicles[0].get(), fresh);
     EXPECT_EQ(drivenBy(controller->Player1), fresh);
     EXPECT_GT(fresh->transform().position().y, at.y + 1.0f);  // 2 up, then it starts to fall
+}
+
+TEST_F(GameFlow, NBringsInEveryCarOfTheSettingsWhereThePlayerStands) {
+    // No car in the scene: the first of the settings is spawned, N swaps in the
+    // others in the list's order and comes back round, one car at a time.
+    runtime.frame(0.02f);
+    ASSERT_TRUE(controller->PlayerCar1);
+    std::vector<std::string> driven{controller->PlayerCar1->VehicleName};
+    for (int i = 0; i < 3; ++i) {
+        controller->PlayerCar1->transform().setPosition(glm::vec3(7.0f * static_cast<float>(i + 1), 0.5f, 3.0f));
+        press("n");
+        ASSERT_TRUE(controller->PlayerCar1);
+        driven.push_back(controller->PlayerCar1->VehicleName);
+        EXPECT_EQ(drivenBy(controller->Player1), controller->PlayerCar1.get());
+        EXPECT_NEAR(controller->PlayerCar1->transform().position().x, 7.0f * static_cast<float>(i + 1), 0.01f) << "where the last car stood";
+        EXPECT_EQ(runtime.scene().findComponents<CarController>().size(), 1u) << "the car it replaced is gone";
+        EXPECT_EQ(controller->AllCars.size(), 1u);
+        EXPECT_EQ(controller->AllVehicles.size(), controller->VehiclePrefabs.size());
+    }
+    EXPECT_EQ(driven, (std::vector<std::string>{"hatchback", "sportscar", "hatchback", "sportscar"}));
+    press("f2");
+    EXPECT_EQ(controller->PlayerCar1->VehicleName, "sportscar") << "a respawn keeps the car that N brought in";
+}
+
+TEST_F(GameFlow, NAfterTheSceneCarsBringsInTheSettingsCarsTheSceneLacks) {
+    CarController* sceneCarA = sceneCar("hatchback", "A", 0);
+    runtime.frame(0.02f);
+    press("n");
+    CarController* brought = controller->PlayerCar1.get();
+    ASSERT_NE(brought, nullptr);
+    EXPECT_EQ(brought->VehicleName, "sportscar");
+    EXPECT_TRUE(sceneCarA->object().activeSelf()) << "a scene car stays where it is";
+    press("n");
+    EXPECT_EQ(controller->PlayerCar1.get(), sceneCarA);
+    press("n");
+    EXPECT_EQ(controller->PlayerCar1.get(), brought) << "once in the scene it is one of the cars at hand";
+}
+
+TEST_F(GameFlow, SplitScreenPlayersGetTheirOwnPaint) {
+    startPosition(glm::vec3(0, 1, 0));
+    startPosition(glm::vec3(20, 1, 40));
+    controller->SplitScreen = true;
+    runtime.frame(0.02f);
+    ASSERT_TRUE(controller->PlayerCar1);
+    ASSERT_TRUE(controller->PlayerCar2);
+    auto paints = [](CarController& car) {
+        std::vector<engine::Color> out;
+        for (engine::Renderer* r : car.object().getComponentsInChildren<engine::Renderer>(true))
+            for (const engine::MaterialPtr& m : r->sharedMaterials())
+                if (m && m->name == "paint") out.push_back(m->color);
+        return out;
+    };
+    const auto first = paints(*controller->PlayerCar1);
+    ASSERT_FALSE(first.empty());
+    for (int respawn = 0; respawn < 2; ++respawn) {
+        const auto second = paints(*controller->PlayerCar2);
+        ASSERT_FALSE(second.empty());
+        for (const engine::Color& c : second) {
+            EXPECT_NEAR(c.r, controller->SecondPlayerPaint.r, 1e-6f) << respawn;
+            EXPECT_NEAR(c.b, controller->SecondPlayerPaint.b, 1e-6f) << respawn;
+            EXPECT_GT(std::abs(c.b - first.front().b) + std::abs(c.r - first.front().r), 0.3f);
+        }
+        press("f2");
+    }
+    const auto templatePaint = paints(*engine::resources().prefab("hatchback")->getComponent<CarController>());
+    ASSERT_FALSE(templatePaint.empty());
+    EXPECT_NEAR(templatePaint.front().r, first.front().r, 1e-6f) << "the template keeps its paint";
+}
+
+TEST_F(GameFlow, TheHudBringsTheTimeScaleTextShownWhileTheScaleIsNotOne) {
+    engine::Time::setTimeScale(0.5f);  // left so by the previous scene
+    sceneCar("hatchback", "A", 0);
+    runtime.frame(0.02f);
+    ASSERT_TRUE(controller->TimeScaleText);
+    EXPECT_TRUE(controller->TimeScaleText->object().activeInHierarchy());
+    EXPECT_EQ(controller->TimeScaleText->text, "Time scale: 0.5");
+    for (int i = 0; i < 5; ++i) press("equals");
+    EXPECT_FALSE(controller->TimeScaleText->object().activeInHierarchy());
 }
 
 TEST_F(GameFlow, TimeScaleStepsAndItsText) {

@@ -31,6 +31,7 @@ const WorldArea kAreas[] = {
     {"proving_ground", -250, -100, 375, 5100},
     {"crash_test", -39, -40, 51, 220},
     {"car_showroom", -30, -30, 30, 30},
+    {"menulevel", -30, -30, 30, 30},
     {"render_demo", -200, -200, 200, 200},
     {"render_split_demo", -150, -150, 150, 150},
     {"mp1", -1100, -900, 1100, 900},

@@ -7,6 +7,7 @@ namespace engine::platform {
 
 namespace {
 int g_forced = -1;  // -1: not set in code
+bool g_quit = false;
 }
 
 bool isMobilePlatform() {
@@ -20,5 +21,9 @@ bool isMobilePlatform() {
 }
 
 void setForceMobile(bool force) { g_forced = force ? 1 : 0; }
+
+void requestQuit() { g_quit = true; }
+bool quitRequested() { return g_quit; }
+void clearQuitRequest() { g_quit = false; }
 
 }  // namespace engine::platform

@@ -8,4 +8,10 @@ namespace engine::platform {
 bool isMobilePlatform();
 void setForceMobile(bool force);
 
+// Asks the program to end after the current frame (a menu's quit button); the
+// window loop reads it. clearQuitRequest() forgets the request (tests, a new run).
+void requestQuit();
+bool quitRequested();
+void clearQuitRequest();
+
 }  // namespace engine::platform
