@@ -7,32 +7,33 @@
 #include <vector>
 
 #include "ai/ai_types.h"
-#include "damage/breakable/breakable_types.h"
-#include "damage/damage_types.h"
-#include "effects/effects_types.h"
 #include "app/key_script.h"
 #include "app/scripted_driver.h"
 #include "app/session.h"
 #include "app/telemetry.h"
 #include "camera/camera_types.h"
+#include "damage/breakable/breakable_types.h"
+#include "damage/damage_types.h"
+#include "effects/effects_types.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/openal_output.h"
 #include "engine/audio/wav_writer.h"
 #include "engine/core/inspector.h"
-#include "engine/input/input_system.h"
-#include "engine/render/render_loop.h"
-#include "engine/ui/pointer_dispatcher.h"
-#include "game/menu_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/core/type_registry.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/engine_types.h"
+#include "engine/input/input_system.h"
+#include "engine/render/render_loop.h"
 #include "engine/simulation_hash.h"
+#include "engine/ui/pointer_dispatcher.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
+#include "game/menu_manager.h"
+#include "game/session_statics.h"
 #include "game/traffic/traffic_types.h"
 #include "input/input_game_types.h"
 #include "ui/dashboard_types.h"
@@ -70,6 +71,7 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     registerAllTypes();
     engine::Time::reset();
     engine::seedGlobalRandom(options.seed.value_or(0));
+    game::ResetSessionStatics();
 
     std::string scene = options.scene;
     if (scene.empty()) {
