@@ -96,6 +96,13 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     const float dt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const auto frames = static_cast<std::uint64_t>(std::llround(options.seconds / dt));
     for (std::uint64_t i = 0; i < frames; ++i) runtime.frame(dt);
+    if (telemetry) {
+        std::string telemetryError;
+        if (!telemetry->close(telemetryError)) {
+            if (error) *error = telemetryError;
+            return 2;
+        }
+    }
 
     RunSummary s;
     s.frames = runtime.frames();

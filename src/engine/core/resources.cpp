@@ -45,6 +45,12 @@ std::optional<Json> parseJsonText(const std::string& text, const std::string& fi
 }
 
 std::optional<Json> readJsonFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        // Reading a folder "succeeds" with no bytes, which would be reported as bad JSON.
+        error = file.string() + ": is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be read";
@@ -52,6 +58,10 @@ std::optional<Json> readJsonFile(const std::filesystem::path& file, std::string&
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad()) {
+        error = file.string() + ": cannot be read";
+        return std::nullopt;
+    }
     return parseJsonText(buffer.str(), file.string(), error);
 }
 
