@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/field_rules.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/type_registry.h"
@@ -81,6 +82,23 @@ void flatten(const Json& objects, std::vector<Entry>& out, ReadContext& ctx) {
             }
         }
     }
+}
+
+// Positions and scales within a thousand kilometres (or times): past that, float steps are
+// metres wide and the physics turns to noise.
+using PlaceRule = FiniteWithin<kMaxPlaceMagnitude>;
+
+template <class Rule, class T>
+bool readCheckedMember(const Json& object, const char* key, T& out, ReadContext& ctx) {
+    T value = out;
+    if (!readMember(object, key, value, ctx)) return false;
+    if (!Rule::accepts(value)) {
+        ReadContext::Scope s(ctx, key);
+        ctx.error(Rule::refusal(value, out));
+        return false;
+    }
+    out = value;
+    return true;
 }
 
 // Enters the JSON path of an entry for the lifetime of the guard.
@@ -301,11 +319,11 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         std::string tag = o.tag();
         if (readMember(e, "tag", tag, ctx)) o.setTag(tag);
         glm::vec3 v = o.transform().localPosition();
-        if (readMember(e, "position", v, ctx)) o.transform().setLocalPosition(v);
+        if (readCheckedMember<PlaceRule>(e, "position", v, ctx)) o.transform().setLocalPosition(v);
         glm::quat q = o.transform().localRotation();
         if (readMember(e, "rotation", q, ctx)) o.transform().setLocalRotation(q);
         v = o.transform().localScale();
-        if (readMember(e, "scale", v, ctx)) o.transform().setLocalScale(v);
+        if (readCheckedMember<PlaceRule>(e, "scale", v, ctx)) o.transform().setLocalScale(v);
 
         const bool instance = e.contains("prefab");
         if (auto it = e.find("components"); it != e.end()) {

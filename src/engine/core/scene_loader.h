@@ -17,7 +17,8 @@
 //
 // Objects nest at most kMaxObjectDepth levels (a root is level 1). Nested "children" past that
 // are left out; a chain of "parent" links past it is cut there, the cut object becoming a root.
-// Either is logged at its place.
+// Either is logged at its place. A "position" or "scale" component past +-kMaxPlaceMagnitude,
+// or an Euler angle past +-kMaxEulerDegrees, is logged and the object keeps its value.
 
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 namespace engine {
 
 inline constexpr int kMaxObjectDepth = 64;
+// Largest |component| of an object's "position" (metres) and "scale".
+inline constexpr float kMaxPlaceMagnitude = 1e6f;
 
 // Builds the document's objects staged in `scene` and returns the roots in file
 // order. The caller brings them to life (or keeps them as templates).
