@@ -87,11 +87,35 @@ void Resources::clear() {
     templates_ = std::make_unique<Scene>(Scene::Kind::Templates);
 }
 
+namespace {
+
+// A name from a data file stands for a file inside one folder of the assets root: plain
+// segments joined by '/', so no name reaches a file elsewhere on the disk ("../", "/etc/...").
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = name.find('/', start);
+        const std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (segment.empty() || segment == "." || segment == ".." || segment.find(':') != std::string::npos) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
 SceneObject* Resources::prefab(const std::string& name) {
     if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return it->second.get();
     if (failed_.count(name)) return nullptr;
     if (loading_.count(name)) {
         log::error("Prefab \"" + name + "\" contains itself");
+        return nullptr;
+    }
+    if (!isPlainName(name)) {
+        log::error("Prefab \"" + name + "\" cannot be loaded: a prefab name is a plain name inside " +
+                   (root_ / "prefabs").string() + ", without \"..\", \".\", empty or absolute parts");
+        failed_.insert(name);
         return nullptr;
     }
     const auto file = root_ / "prefabs" / (name + ".json");
@@ -128,6 +152,12 @@ void Resources::addPrefab(const std::string& name, SceneObject* templateRoot) {
 DataAsset* Resources::asset(const std::string& name) {
     if (auto it = assets_.find(name); it != assets_.end()) return it->second.get();
     if (failed_.count("asset:" + name)) return nullptr;
+    if (!isPlainName(name)) {
+        log::error("Data asset \"" + name + "\" cannot be loaded: an asset name is a plain name inside " +
+                   (root_ / "data").string() + ", without \"..\", \".\", empty or absolute parts");
+        failed_.insert("asset:" + name);
+        return nullptr;
+    }
     const auto file = root_ / "data" / (name + ".json");
     std::string err;
     auto doc = readJsonFile(file, err);
