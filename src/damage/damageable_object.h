@@ -45,7 +45,7 @@ public:
     void reflect(engine::Fields& f) override {
         // A part starts with some health and not absurdly much: below 0 it would be dead
         // before any hit, and past 1e9 no crash could ever dent it.
-        f.checked<engine::Between<0.0f, 1e9f>>("Health", Health);
+        f.checked<engine::Between<0, 1000000000>>("Health", Health);
         f("MaxDamage", MaxDamage);
     }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Ranges for Fields::checked, written beside the field they guard:
 //
-//   f.checked<Between<0.0f, 10.0f>>("stiffness", stiffness);
-//   f.checked<FiniteWithin<1e6f>>("center", center);
+//   f.checked<Between<0, 10>>("stiffness", stiffness);
+//   f.checked<FiniteWithin<1000000>>("center", center);
+//
+// Bounds are whole numbers (template arguments of floating type are not portable yet).
 //
 // A value from a data file outside the range is logged with the file and path and the field
 // keeps what it had (the prefab's value or the default).
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <concepts>
 #include <string>
+#include <type_traits>
 
 #include <glm/glm.hpp>
 
@@ -19,28 +22,33 @@
 namespace engine {
 
 // A finite number from Lo to Hi (both included).
-template <auto Lo, auto Hi>
-    requires std::same_as<decltype(Lo), decltype(Hi)>
+template <long long Lo, long long Hi>
+    requires(Lo <= Hi)
 struct Between {
-    using Value = decltype(Lo);
-    static bool accepts(Value v) {
-        if constexpr (std::floating_point<Value>) {
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    static bool accepts(T v) {
+        if constexpr (std::floating_point<T>) {
             if (!std::isfinite(v)) return false;
+            return v >= static_cast<T>(Lo) && v <= static_cast<T>(Hi);
+        } else {
+            return static_cast<long long>(v) >= Lo && static_cast<long long>(v) <= Hi;
         }
-        return v >= Lo && v <= Hi;
     }
-    static std::string refusal(Value got, Value kept) {
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    static std::string refusal(T got, T kept) {
         return str("must be from ", Lo, " to ", Hi, ", got ", got, "; kept ", kept);
     }
 };
 
 // A vector whose every component is finite and at most Limit away from 0.
-template <float Limit>
+template <long long Limit>
 struct FiniteWithin {
     template <int N>
     static bool accepts(const glm::vec<N, float>& v) {
         for (int i = 0; i < N; ++i)
-            if (!std::isfinite(v[i]) || std::fabs(v[i]) > Limit) return false;
+            if (!std::isfinite(v[i]) || std::fabs(v[i]) > static_cast<float>(Limit)) return false;
         return true;
     }
     template <int N>

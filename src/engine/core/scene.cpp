@@ -146,8 +146,8 @@ SceneObject* Scene::cloneStaged(const SceneObject& source, SceneObject* parent) 
     SceneObject* root = copy(source, nullptr);
     for (auto& [src, dst] : pairs) {
         Component* s = const_cast<Component*>(src);
-        copyFields([dst](Fields& f) { dst->reflect(f); }, [s](Fields& f) { s->reflect(f); });
-        remapFields([dst](Fields& f) { dst->reflect(f); }, map);
+        copyFields([d = dst](Fields& f) { d->reflect(f); }, [s](Fields& f) { s->reflect(f); });
+        remapFields([d = dst](Fields& f) { d->reflect(f); }, map);
     }
     if (parent) root->transform_.setParent(&parent->transform(), false);
     settleActivity(*root);

@@ -30,7 +30,7 @@ namespace engine {
 
 inline constexpr int kMaxObjectDepth = 64;
 // Largest |component| of an object's "position" (metres) and "scale".
-inline constexpr float kMaxPlaceMagnitude = 1e6f;
+inline constexpr long long kMaxPlaceMagnitude = 1000000;
 
 // Builds the document's objects staged in `scene` and returns the roots in file
 // order. The caller brings them to life (or keeps them as templates).

@@ -15,11 +15,11 @@ float sane(float x) { return std::isfinite(x) && x > 0.0f ? x : 0.0f; }
 void WheelFrictionCurve::reflect(Fields& f) {
     // Slips are ratios (or radians), values are friction coefficients and stiffness scales them:
     // none is ever negative, and past these bounds a tyre is a data error, not a grippier tyre.
-    f.checked<Between<0.0f, 100.0f>>("extremumSlip", extremumSlip);
-    f.checked<Between<0.0f, 100.0f>>("extremumValue", extremumValue);
-    f.checked<Between<0.0f, 100.0f>>("asymptoteSlip", asymptoteSlip);
-    f.checked<Between<0.0f, 100.0f>>("asymptoteValue", asymptoteValue);
-    f.checked<Between<0.0f, 100.0f>>("stiffness", stiffness);
+    f.checked<Between<0, 100>>("extremumSlip", extremumSlip);
+    f.checked<Between<0, 100>>("extremumValue", extremumValue);
+    f.checked<Between<0, 100>>("asymptoteSlip", asymptoteSlip);
+    f.checked<Between<0, 100>>("asymptoteValue", asymptoteValue);
+    f.checked<Between<0, 100>>("stiffness", stiffness);
 }
 
 float WheelFrictionCurve::evaluate(float slip) const {
