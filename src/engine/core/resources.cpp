@@ -41,6 +41,13 @@ std::optional<Json> parseJsonText(const std::string& text, const std::string& fi
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
         error = str(file, ":", line, ":", column, ": ", what);
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number past what a double holds (1e400) is refused by the parser with a range error,
+        // which carries no place; anything else it throws is a bad file all the same.
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        error = str(file, ": ", what);
+        return std::nullopt;
     }
 }
 
