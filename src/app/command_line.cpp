@@ -10,14 +10,11 @@
 namespace app {
 
 namespace {
+// Plain decimal only: no hexadecimal, no leading blanks, nothing left over, finite.
 bool parseDouble(const std::string& s, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out, std::chars_format::general);
+    return ec == std::errc() && p == end && std::isfinite(out);
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -65,9 +62,9 @@ std::string usage() {
            "       sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]\n"
            "  --headless     run without a window, audio or real input\n"
            "  --scene        a scene of the build list, or a path to a scene file\n"
-           "  --seconds      simulated seconds to run (headless, screenshots; in a window: then quit)\n"
+           "  --seconds      simulated seconds to run, 0 to 86400 (headless, screenshots; in a window: then quit)\n"
            "  --seed         seed of the random source\n"
-           "  --frame-dt     frame time in seconds (default: the fixed step; in a window: real time)\n"
+           "  --frame-dt     frame time in seconds, 0.0001 to 1 (default: the fixed step; in a window: real time)\n"
            "  --screenshot   render in the window at fixed frame steps and write the last frame as PNG\n"
            "  --screenshot-every  also write every Nth frame, numbered: FILE.png -> FILE-000060.png\n"
            "  --window-size  window size in pixels, e.g. 1280x720\n"
@@ -154,8 +151,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             const std::string* v = value("--seconds");
             if (!v) return r;
-            if (!parseDouble(*v, o.seconds) || o.seconds < 0) {
-                r.error = "--seconds needs a number of seconds >= 0, got \"" + *v + "\"";
+            if (!parseDouble(*v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds) {
+                r.error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                          ", got \"" + *v + "\"";
                 return r;
             }
             o.secondsGiven = true;
@@ -172,8 +170,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value("--frame-dt");
             if (!v) return r;
             double dt = 0;
-            if (!parseDouble(*v, dt) || dt <= 0 || dt > 1) {
-                r.error = "--frame-dt needs a frame time in seconds, above 0 and at most 1, got \"" + *v + "\"";
+            if (!parseDouble(*v, dt) || dt < kMinFrameDt || dt > kMaxFrameDt) {
+                r.error = "--frame-dt needs a frame time in seconds from 0.0001 to 1, got \"" + *v + "\"";
                 return r;
             }
             o.frameDt = static_cast<float>(dt);

@@ -21,6 +21,12 @@
 
 namespace app {
 
+// A day of game time at most, in frames of at least a tenth of a millisecond: every run ends, and
+// the frame count (at most 864 million) stays far from overflowing.
+inline constexpr double kMaxSeconds = 86400.0;
+inline constexpr double kMinFrameDt = 0.0001;
+inline constexpr double kMaxFrameDt = 1.0;
+
 struct Options {
     bool headless = false;
     std::string scene;                 // empty: the first scene of the build list

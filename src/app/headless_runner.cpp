@@ -163,6 +163,13 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
             return 2;
         }
     }
+    if (telemetry) {
+        std::string telemetryError;
+        if (!telemetry->close(telemetryError)) {
+            if (error) *error = telemetryError;
+            return 2;
+        }
+    }
 
     RunSummary s;
     s.frames = runtime.frames();

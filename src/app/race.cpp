@@ -254,6 +254,7 @@ int runRace(const Options& options, RaceResult* out) {
         }
         if (!running) break;
     }
+    if (telemetry && !telemetry->close(error)) return fail(error);
 
     RaceResult result;
     result.references = references;

@@ -53,6 +53,7 @@ TelemetryWriter::~TelemetryWriter() {
 }
 
 bool TelemetryWriter::open(const std::string& path, std::string& error) {
+    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = "cannot write telemetry to \"" + path + "\": " + std::strerror(errno);
@@ -68,9 +69,22 @@ void TelemetryWriter::afterFixedCallbacks() {
         if (const auto* deformation = car->object().getComponent<damage::VehicleDamageController>())
             damage_.addTo(line, *deformation);
         const std::string text = line.dump() + "\n";
-        std::fwrite(text.data(), 1, text.size(), file_);
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() && writeErrno_ == 0) {
+            writeErrno_ = errno != 0 ? errno : EIO;
+        }
         ++lines_;
     }
+}
+
+bool TelemetryWriter::close(std::string& error) {
+    if (!file_) return true;
+    if (std::fflush(file_) != 0 && writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
+    if (std::ferror(file_) && writeErrno_ == 0) writeErrno_ = EIO;
+    if (std::fclose(file_) != 0 && writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
+    file_ = nullptr;
+    if (writeErrno_ == 0) return true;
+    error = "cannot write telemetry to \"" + path_ + "\": " + std::strerror(writeErrno_);
+    return false;
 }
 
 }  // namespace app

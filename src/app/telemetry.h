@@ -32,11 +32,16 @@ public:
     // Opens (truncates) the file; false with `error` set when it cannot be written.
     bool open(const std::string& path, std::string& error);
     void afterFixedCallbacks() override;
+    // Writes out what is buffered and closes the file; false with `error` set when any line
+    // could not be written (a full disk), so a run never reports success over a short file.
+    bool close(std::string& error);
     std::size_t lines() const { return lines_; }
 
 private:
     engine::Scene* scene_;
     std::FILE* file_ = nullptr;
+    std::string path_;
+    int writeErrno_ = 0;  // the first failed write's reason, 0 while every write went through
     std::size_t lines_ = 0;
     DamageTelemetry damage_;
 };

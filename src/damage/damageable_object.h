@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/field_rules.h"
 #include "engine/core/reflection.h"
 #include "engine/render/mesh_filter.h"
 
@@ -42,7 +43,9 @@ public:
 
     void onCreate() override { InitDamageObject(); }
     void reflect(engine::Fields& f) override {
-        f("Health", Health);
+        // A part starts with some health and not absurdly much: below 0 it would be dead
+        // before any hit, and past 1e9 no crash could ever dent it.
+        f.checked<engine::Between<0, 1000000000>>("Health", Health);
         f("MaxDamage", MaxDamage);
     }
 

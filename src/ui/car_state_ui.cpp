@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/field_rules.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene.h"
@@ -253,9 +254,9 @@ void CarStateUI::reflect(engine::Fields& f) {
     f("FillTachometrImage", FillTachometrImage);
     f("ZeroRpmFill", ZeroRpmFill);
     f("MaxRpmFill", MaxRpmFill);
-    f("LowRpmColor", LowRpmColor);
-    f("MediumRpmColor", MediumRpmColor);
-    f("HighRpmColor", HighRpmColor);
+    f.checked<engine::UnitColor>("LowRpmColor", LowRpmColor);
+    f.checked<engine::UnitColor>("MediumRpmColor", MediumRpmColor);
+    f.checked<engine::UnitColor>("HighRpmColor", HighRpmColor);
     f("ChangeColorSpeed", ChangeColorSpeed);
     f("TurboStateGO", TurboStateGO);
     f("TurboArrowTransform", TurboArrowTransform);
@@ -265,10 +266,10 @@ void CarStateUI::reflect(engine::Fields& f) {
     f("BoostFillImage", BoostFillImage);
     f("ZeroBoostFillAmount", ZeroBoostFillAmount);
     f("MaxBoostFillAmount", MaxBoostFillAmount);
-    f("FullHPPartColor", FullHPPartColor);
-    f("HightHPPartColor", HightHPPartColor);
-    f("LowHPPartColor", LowHPPartColor);
-    f("DeadPartColor", DeadPartColor);
+    f.checked<engine::UnitColor>("FullHPPartColor", FullHPPartColor);
+    f.checked<engine::UnitColor>("HightHPPartColor", HightHPPartColor);
+    f.checked<engine::UnitColor>("LowHPPartColor", LowHPPartColor);
+    f.checked<engine::UnitColor>("DeadPartColor", DeadPartColor);
     f("MaxLocalDistanceBetweenWheels", MaxLocalDistanceBetweenWheels);
     f("WheelImageRef", WheelImageRef);
     f("EngineImage", EngineImage);

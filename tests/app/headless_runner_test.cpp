@@ -25,8 +25,21 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_FLOAT_EQ(*ok.options.frameDt, 0.01f);
     const std::vector<std::vector<std::string>> bad = {
         {"--seconds"}, {"--seconds", "-1"}, {"--seconds", "fast"}, {"--seed", "-3"}, {"--seed", "1x"},
-        {"--frame-dt", "0"}, {"--frame-dt", "nan"}, {"--fly"}};
-    for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
+        {"--frame-dt", "0"}, {"--frame-dt", "nan"}, {"--fly"},
+        // Past the documented limits, or not plain decimal numbers.
+        {"--seconds", "1e12"}, {"--seconds", "86400.5"}, {"--seconds", "0x10"}, {"--seconds", " 5"},
+        {"--seconds", "inf"}, {"--seconds", "1e400"}, {"--frame-dt", "1e-300"}, {"--frame-dt", "0.00009"},
+        {"--frame-dt", "1.5"}, {"--frame-dt", "0x1p-4"}};
+    for (const auto& args : bad) {
+        const std::string error = parseCommandLine(args).error;
+        EXPECT_FALSE(error.empty()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_NE(error.find(args[0]), std::string::npos) << "the message names the option: " << error;
+    }
+    const auto limits = parseCommandLine({"--seconds", "86400", "--frame-dt", "0.0001"});
+    ASSERT_TRUE(limits.error.empty()) << limits.error;
+    EXPECT_DOUBLE_EQ(limits.options.seconds, kMaxSeconds);
+    EXPECT_FLOAT_EQ(*limits.options.frameDt, 0.0001f);
+    EXPECT_DOUBLE_EQ(parseCommandLine({"--seconds", "0"}).options.seconds, 0.0);
 }
 
 TEST(HeadlessRunner, RunsTheDefaultSceneAndRefusesUnknownOrMalformedScenes) {

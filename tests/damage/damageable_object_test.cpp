@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "damage/damageable_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 
@@ -122,6 +124,41 @@ TEST_F(Part, MoveableDOShiftsItsLocalPosition) {
     m->MoveObject({0, -0.5f, 0.25f});
     EXPECT_EQ(object->transform().localPosition(), glm::vec3(1, 0.5f, 1.25f));
     EXPECT_TRUE(m->IsInited());
+}
+
+}  // namespace
+
+namespace {
+
+// A part's starting health from a data file must leave it alive and hittable.
+TEST(PartData, HealthOutsideItsRangeIsReportedAndTheDefaultKept) {
+    const struct {
+        const char* json;
+        const char* reported;  // empty: accepted
+        float expected;
+    } cases[] = {
+        {R"({"Health": -1e308})", "outside the range of the field's type", 100},
+        {R"({"Health": -1})", "/fields/Health: must be from 0 to 1000000000, got -1", 100},
+        {R"({"Health": 2e9})", "must be from 0 to 1000000000", 100},
+        {R"({"Health": "inf"})", "must be from 0 to 1000000000, got inf", 100},
+        {R"({"Health": 0})", "", 0},
+        {R"({"Health": 40})", "", 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        DamageableObject part;
+        engine::LogCapture log;
+        engine::ReadContext ctx("part.json");
+        engine::ReadContext::Scope scope(ctx, "fields");
+        engine::readFields([&part](engine::Fields& f) { part.reflect(f); }, engine::Json::parse(c.json), ctx);
+        EXPECT_FLOAT_EQ(part.Health, c.expected);
+        if (*c.reported) {
+            EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.reported)) << (log.entries().empty() ? "" : log.entries().front().text);
+            EXPECT_TRUE(log.contains(engine::LogLevel::Error, "part.json"));
+        } else {
+            EXPECT_TRUE(log.entries().empty());
+        }
+    }
 }
 
 }  // namespace

@@ -124,6 +124,17 @@ void FieldTraits<std::string>::read(std::string& v, const Json& j, ReadContext& 
 }
 
 namespace {
+// A JSON number as a float; one past the float range is refused rather than becoming infinite.
+bool toFloat(const Json& j, ReadContext& ctx, float& out) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        ctx.error("number " + j.dump() + " is outside the range of a float");
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
 // Reads n numbers from an array (or an object with the given keys).
 bool readNumbers(const Json& j, ReadContext& ctx, float* out, std::size_t minCount, std::size_t maxCount,
                  const char* keys) {
@@ -140,7 +151,10 @@ bool readNumbers(const Json& j, ReadContext& ctx, float* out, std::size_t minCou
                 return false;
             }
         }
-        for (std::size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ReadContext::Scope s(ctx, i);
+            if (!toFloat(j[i], ctx, out[i])) return false;
+        }
         return true;
     }
     if (j.is_object()) {
@@ -153,7 +167,8 @@ bool readNumbers(const Json& j, ReadContext& ctx, float* out, std::size_t minCou
                 ctx.error(std::string("expected a number, got ") + jsonTypeName(*it));
                 return false;
             }
-            out[i] = it->get<float>();
+            ReadContext::Scope s(ctx, key);
+            if (!toFloat(*it, ctx, out[i])) return false;
         }
         return true;
     }
@@ -178,6 +193,14 @@ void FieldTraits<glm::quat>::read(glm::quat& v, const Json& j, ReadContext& ctx)
     float f[4] = {0, 0, 0, 1};
     if (!readNumbers(j, ctx, f, 3, 4, "xyzw")) return;
     if (j.is_array() && j.size() == 3) {
+        // Far past a few turns a float angle has lost its degrees, so the rotation would be noise.
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(f[i]) > kMaxEulerDegrees) {
+                ReadContext::Scope s(ctx, static_cast<std::size_t>(i));
+                ctx.error(str("angle ", f[i], " is outside +-", kMaxEulerDegrees, " degrees"));
+                return;
+            }
+        }
         v = eulerToQuat({f[0], f[1], f[2]});
     } else {
         glm::quat q(f[3], f[0], f[1], f[2]);
@@ -216,7 +239,8 @@ void FieldTraits<Color>::read(Color& v, const Json& j, ReadContext& ctx) {
         return;
     }
     float f[4] = {v.r, v.g, v.b, 1.0f};
-    if (readNumbers(j, ctx, f, 3, 4, "rgba")) v = Color(f[0], f[1], f[2], j.is_object() ? f[3] : (j.size() == 4 ? f[3] : 1.0f));
+    if (!readNumbers(j, ctx, f, 3, 4, "rgba")) return;
+    v = Color(f[0], f[1], f[2], j.is_object() ? f[3] : (j.size() == 4 ? f[3] : 1.0f));
 }
 
 void FieldTraits<AnimationCurve>::read(AnimationCurve& v, const Json& j, ReadContext& ctx) {

@@ -10,6 +10,7 @@
 // and records (structs with their own `void reflect(Fields&)`). Other types can
 // be added by specialising FieldTraits.
 
+#include <cmath>
 #include <concepts>
 #include <functional>
 #include <limits>
@@ -195,8 +196,16 @@ struct FieldTraits<T> {
 template <std::floating_point T>
 struct FieldTraits<T> {
     static void read(T& v, const Json& j, ReadContext& ctx) {
-        if (j.is_number()) v = j.get<T>();
-        else if (j.is_string() && (j.get<std::string>() == "inf" || j.get<std::string>() == "infinity")) v = std::numeric_limits<T>::infinity();
+        if (j.is_number()) {
+            // A number the field's type cannot hold would arrive as an infinity (or 0) without
+            // a word; infinity is written out as "inf" when it is meant.
+            const double d = j.get<double>();
+            if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+                ctx.error(std::string("number ") + j.dump() + " is outside the range of the field's type");
+                return;
+            }
+            v = static_cast<T>(d);
+        } else if (j.is_string() && (j.get<std::string>() == "inf" || j.get<std::string>() == "infinity")) v = std::numeric_limits<T>::infinity();
         else if (j.is_string() && (j.get<std::string>() == "-inf" || j.get<std::string>() == "-infinity")) v = -std::numeric_limits<T>::infinity();
         else ctx.error(std::string("expected a number, got ") + jsonTypeName(j));
     }
@@ -268,13 +277,15 @@ struct FieldTraits<glm::vec4> {
     static void read(glm::vec4& v, const Json& j, ReadContext& ctx);
     static Json write(const glm::vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
 };
-// Rotations: [x, y, z] Euler degrees or [x, y, z, w] quaternion.
+// Rotations: [x, y, z] Euler degrees (each within +-kMaxEulerDegrees) or [x, y, z, w] quaternion.
+inline constexpr float kMaxEulerDegrees = 1e5f;
 template <>
 struct FieldTraits<glm::quat> {
     static void read(glm::quat& v, const Json& j, ReadContext& ctx);
     static Json write(const glm::quat& v) { return Json::array({v.x, v.y, v.z, v.w}); }
 };
-// Colours: [r, g, b], [r, g, b, a] or "#rrggbb" / "#rrggbbaa".
+// Colours: [r, g, b], [r, g, b, a] or "#rrggbb" / "#rrggbbaa". Channels may pass 1 (emission is
+// brighter than white); a field that must stay within 0..1 says so with UnitColor.
 template <>
 struct FieldTraits<Color> {
     static void read(Color& v, const Json& j, ReadContext& ctx);

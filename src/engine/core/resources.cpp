@@ -41,10 +41,23 @@ std::optional<Json> parseJsonText(const std::string& text, const std::string& fi
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
         error = str(file, ":", line, ":", column, ": ", what);
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number past what a double holds (1e400) is refused by the parser with a range error,
+        // which carries no place; anything else it throws is a bad file all the same.
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        error = str(file, ": ", what);
+        return std::nullopt;
     }
 }
 
 std::optional<Json> readJsonFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        // Reading a folder "succeeds" with no bytes, which would be reported as bad JSON.
+        error = file.string() + ": is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be read";
@@ -52,6 +65,10 @@ std::optional<Json> readJsonFile(const std::filesystem::path& file, std::string&
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad()) {
+        error = file.string() + ": cannot be read";
+        return std::nullopt;
+    }
     return parseJsonText(buffer.str(), file.string(), error);
 }
 
@@ -77,11 +94,35 @@ void Resources::clear() {
     templates_ = std::make_unique<Scene>(Scene::Kind::Templates);
 }
 
+namespace {
+
+// A name from a data file stands for a file inside one folder of the assets root: plain
+// segments joined by '/', so no name reaches a file elsewhere on the disk ("../", "/etc/...").
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = name.find('/', start);
+        const std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (segment.empty() || segment == "." || segment == ".." || segment.find(':') != std::string::npos) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
 SceneObject* Resources::prefab(const std::string& name) {
     if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return it->second.get();
     if (failed_.count(name)) return nullptr;
     if (loading_.count(name)) {
         log::error("Prefab \"" + name + "\" contains itself");
+        return nullptr;
+    }
+    if (!isPlainName(name)) {
+        log::error("Prefab \"" + name + "\" cannot be loaded: a prefab name is a plain name inside " +
+                   (root_ / "prefabs").string() + ", without \"..\", \".\", empty or absolute parts");
+        failed_.insert(name);
         return nullptr;
     }
     const auto file = root_ / "prefabs" / (name + ".json");
@@ -118,6 +159,12 @@ void Resources::addPrefab(const std::string& name, SceneObject* templateRoot) {
 DataAsset* Resources::asset(const std::string& name) {
     if (auto it = assets_.find(name); it != assets_.end()) return it->second.get();
     if (failed_.count("asset:" + name)) return nullptr;
+    if (!isPlainName(name)) {
+        log::error("Data asset \"" + name + "\" cannot be loaded: an asset name is a plain name inside " +
+                   (root_ / "data").string() + ", without \"..\", \".\", empty or absolute parts");
+        failed_.insert("asset:" + name);
+        return nullptr;
+    }
     const auto file = root_ / "data" / (name + ".json");
     std::string err;
     auto doc = readJsonFile(file, err);

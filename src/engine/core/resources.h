@@ -35,6 +35,9 @@ public:
     std::filesystem::path root() const { return root_; }
     void setRoot(std::filesystem::path root);  // forgets everything loaded from the old one
 
+    // Names are plain names below root/prefabs or root/data ("hatchback", "cars/hatchback"): one
+    // with "..", ".", an empty or absolute part is refused (logged), so data cannot reach files
+    // outside the root.
     // The template root of a prefab, or nullptr (logged) when it is missing or broken.
     SceneObject* prefab(const std::string& name);
     // A data asset by name, or nullptr (logged).

@@ -56,6 +56,17 @@ bool Runtime::loadSceneNow(const std::string& nameOrPath, std::string* error) {
         if (error) *error = err;
         return false;
     }
+    // A document with nothing to build is refused as a whole, before the old scene goes: an
+    // empty world from a wrong file would look like success.
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+        err = file.string() + ": not a scene: expected an object with an \"objects\" array, got " +
+              (doc->is_object() ? (doc->contains("objects") ? std::string("\"objects\" as ") + jsonTypeName((*doc)["objects"])
+                                                            : std::string("an object without \"objects\""))
+                                : std::string(jsonTypeName(*doc)));
+        log::error("Scene cannot be loaded: " + err);
+        if (error) *error = err;
+        return false;
+    }
     // The old scene goes first, except its survivors.
     for (SceneObject* r : scene_->rootObjects())
         if (!r->survivesSceneLoad()) scene_->destroy(*r);

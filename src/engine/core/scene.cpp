@@ -146,8 +146,8 @@ SceneObject* Scene::cloneStaged(const SceneObject& source, SceneObject* parent) 
     SceneObject* root = copy(source, nullptr);
     for (auto& [src, dst] : pairs) {
         Component* s = const_cast<Component*>(src);
-        copyFields([dst](Fields& f) { dst->reflect(f); }, [s](Fields& f) { s->reflect(f); });
-        remapFields([dst](Fields& f) { dst->reflect(f); }, map);
+        copyFields([d = dst](Fields& f) { d->reflect(f); }, [s](Fields& f) { s->reflect(f); });
+        remapFields([d = dst](Fields& f) { d->reflect(f); }, map);
     }
     if (parent) root->transform_.setParent(&parent->transform(), false);
     settleActivity(*root);
@@ -155,12 +155,15 @@ SceneObject* Scene::cloneStaged(const SceneObject& source, SceneObject* parent) 
 }
 
 void Scene::settleActivity(SceneObject& root) {
-    std::function<void(SceneObject&, bool)> settle = [&](SceneObject& o, bool parentActive) {
-        o.activeInHierarchy_ = o.activeSelf_ && parentActive;
-        for (Transform* c : o.transform().children()) settle(c->object(), o.activeInHierarchy_);
-    };
+    // An explicit stack: a hierarchy built by code has no depth limit.
     const SceneObject* p = root.parent();
-    settle(root, !p || p->activeInHierarchy_);
+    std::vector<std::pair<SceneObject*, bool>> pending{{&root, !p || p->activeInHierarchy_}};
+    while (!pending.empty()) {
+        auto [o, parentActive] = pending.back();
+        pending.pop_back();
+        o->activeInHierarchy_ = o->activeSelf_ && parentActive;
+        for (Transform* c : o->transform().children()) pending.emplace_back(&c->object(), o->activeInHierarchy_);
+    }
 }
 
 SceneObject* Scene::clone(const SceneObject& source, SceneObject* parent) {

@@ -1,8 +1,12 @@
 #include "engine/core/scene_loader.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <unordered_map>
+#include <utility>
 
+#include "engine/core/field_rules.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/type_registry.h"
@@ -11,38 +15,90 @@ namespace engine {
 
 namespace {
 
+// An entry knows its place through its enclosing entry, so a deep file keeps one path segment
+// per entry instead of a copy of the whole path in each.
 struct Entry {
     const Json* json;
-    std::vector<std::string> path;  // JSON path of the entry
-    int nestedParent;               // index of the enclosing entry, or -1
+    int nestedParent;   // index of the enclosing entry, or -1 for a top-level entry
+    std::size_t index;  // position in the enclosing list
+    int depth;          // 0 at the top level
     SceneObject* object = nullptr;
 };
 
-void flatten(const Json& list, std::vector<std::string> path, int parent, std::vector<Entry>& out, ReadContext& ctx) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto p = path;
-        p.push_back(std::to_string(i));
-        const Json& e = list[i];
+std::vector<std::string> entryPath(const std::vector<Entry>& entries, int at) {
+    std::vector<std::string> reversed;
+    for (int i = at; i >= 0; i = entries[static_cast<std::size_t>(i)].nestedParent) {
+        const Entry& e = entries[static_cast<std::size_t>(i)];
+        reversed.push_back(std::to_string(e.index));
+        reversed.push_back(e.nestedParent >= 0 ? "children" : "objects");
+    }
+    return {reversed.rbegin(), reversed.rend()};
+}
+
+std::string joinPath(const std::vector<std::string>& path) {
+    std::string where;
+    for (const auto& s : path) where += "/" + s;
+    return where;
+}
+
+// Entries in file order (each before its children), walked with an explicit stack so the depth
+// of a file never reaches the call stack.
+void flatten(const Json& objects, std::vector<Entry>& out, ReadContext& ctx) {
+    struct Pending {
+        const Json* list;
+        std::size_t next;
+        int parent;
+        int depth;
+    };
+    std::vector<Pending> stack{{&objects, 0, -1, 0}};
+    while (!stack.empty()) {
+        Pending& top = stack.back();
+        if (top.next == top.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t i = top.next++;
+        const Json& e = (*top.list)[i];
+        const int parent = top.parent;
+        const int depth = top.depth;
         if (!e.is_object()) {
-            std::string where;
-            for (auto& s : p) where += "/" + s;
-            ctx.error(str("object entry ", where, " is not an object (", jsonTypeName(e), ")"));
+            auto where = parent >= 0 ? entryPath(out, parent) : std::vector<std::string>{};
+            where.push_back(parent >= 0 ? "children" : "objects");
+            where.push_back(std::to_string(i));
+            ctx.error(str("object entry ", joinPath(where), " is not an object (", jsonTypeName(e), ")"));
             continue;
         }
         const int index = static_cast<int>(out.size());
-        out.push_back({&e, p, parent});
+        out.push_back({&e, parent, i, depth});
         if (auto it = e.find("children"); it != e.end()) {
+            const std::string where = joinPath(entryPath(out, index));
             if (!it->is_array()) {
-                std::string where;
-                for (auto& s : p) where += "/" + s;
                 ctx.error(str(where, "/children: expected an array, got ", jsonTypeName(*it)));
-                continue;
+            } else if (depth + 1 >= kMaxObjectDepth && !it->empty()) {
+                ctx.error(str(where, "/children: objects nest deeper than ", kMaxObjectDepth,
+                              " levels; these children are left out"));
+            } else {
+                stack.push_back({&*it, 0, index, depth + 1});  // invalidates `top`
             }
-            auto cp = p;
-            cp.push_back("children");
-            flatten(*it, cp, index, out, ctx);
         }
     }
+}
+
+// Positions and scales within a thousand kilometres (or times): past that, float steps are
+// metres wide and the physics turns to noise.
+using PlaceRule = FiniteWithin<kMaxPlaceMagnitude>;
+
+template <class Rule, class T>
+bool readCheckedMember(const Json& object, const char* key, T& out, ReadContext& ctx) {
+    T value = out;
+    if (!readMember(object, key, value, ctx)) return false;
+    if (!Rule::accepts(value)) {
+        ReadContext::Scope s(ctx, key);
+        ctx.error(Rule::refusal(value, out));
+        return false;
+    }
+    out = value;
+    return true;
 }
 
 // Enters the JSON path of an entry for the lifetime of the guard.
@@ -61,7 +117,12 @@ private:
 
 }  // namespace
 
-Component* applyComponentEntry(SceneObject& object, const Json& entry, ReadContext& ctx, bool preferExisting) {
+namespace {
+
+// `placeKey`, when set, is one more key the entry may hold (an override's "path"); it is read by
+// the caller. The entry is never copied: a copy would walk however deep its values nest.
+Component* applyEntry(SceneObject& object, const Json& entry, ReadContext& ctx, bool preferExisting,
+                      const char* placeKey) {
     if (!entry.is_object()) {
         ctx.error(std::string("expected a component entry, got ") + jsonTypeName(entry));
         return nullptr;
@@ -96,12 +157,19 @@ Component* applyComponentEntry(SceneObject& object, const Json& entry, ReadConte
         readFields([target](Fields& f) { target->reflect(f); }, *it, ctx);
     }
     for (auto it = entry.begin(); it != entry.end(); ++it) {
-        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields") {
+        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" &&
+            !(placeKey && it.key() == placeKey)) {
             ReadContext::Scope s(ctx, it.key());
             ctx.warning("unknown key in a component entry");
         }
     }
     return target;
+}
+
+}  // namespace
+
+Component* applyComponentEntry(SceneObject& object, const Json& entry, ReadContext& ctx, bool preferExisting) {
+    return applyEntry(object, entry, ctx, preferExisting, nullptr);
 }
 
 std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadContext& ctx) {
@@ -116,12 +184,12 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         return roots;
     }
     std::vector<Entry> entries;
-    flatten(*objectsIt, {"objects"}, -1, entries, ctx);
+    flatten(*objectsIt, entries, ctx);
 
     // 1. Objects (and template instances) with their ids.
     std::map<long long, std::string> idPlaces;
     for (auto& entry : entries) {
-        PathGuard guard(ctx, entry.path);
+        PathGuard guard(ctx, entryPath(entries, static_cast<int>(&entry - entries.data())));
         const Json& e = *entry.json;
         std::string name = "Object";
         readMember(e, "name", name, ctx);
@@ -143,8 +211,7 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
                 ctx.error(std::string("expected an integer id, got ") + jsonTypeName(*it));
             } else {
                 const long long id = it->get<long long>();
-                std::string here;
-                for (auto& p : entry.path) here += "/" + p;
+                const std::string here = joinPath(entryPath(entries, static_cast<int>(&entry - entries.data())));
                 if (auto [pos, fresh] = idPlaces.emplace(id, here); !fresh) {
                     ctx.error(str("duplicate id ", id, " (first used by ", pos->second, "); references reach the first"));
                 } else {
@@ -154,12 +221,25 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         }
     }
 
-    // 2. Tree: nesting, then "parent" ids; a link that would close a cycle is refused.
-    for (auto& entry : entries) {
-        PathGuard guard(ctx, entry.path);
+    // 2. Tree: nesting, then "parent" ids; a link that would close a cycle is refused. Links are
+    // decided first on entry indices and made afterwards from the top down, so no step walks a
+    // deep tree: each object is linked while it still has nothing below it from this file.
+    std::unordered_map<const SceneObject*, int> indexOf;
+    for (std::size_t i = 0; i < entries.size(); ++i) indexOf.emplace(entries[i].object, static_cast<int>(i));
+    std::vector<int> parentOf(entries.size(), -1);
+    std::vector<int> rootOf(entries.size());  // union-find over the links taken so far
+    for (std::size_t i = 0; i < entries.size(); ++i) rootOf[i] = static_cast<int>(i);
+    const auto findRoot = [&rootOf](int i) {
+        int root = i;
+        while (rootOf[static_cast<std::size_t>(root)] != root) root = rootOf[static_cast<std::size_t>(root)];
+        while (rootOf[static_cast<std::size_t>(i)] != root) i = std::exchange(rootOf[static_cast<std::size_t>(i)], root);
+        return root;
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        PathGuard guard(ctx, entryPath(entries, static_cast<int>(i)));
         const Json& e = *entry.json;
-        SceneObject* parent = nullptr;
-        if (entry.nestedParent >= 0) parent = entries[static_cast<std::size_t>(entry.nestedParent)].object;
+        int parent = entry.nestedParent;
         if (auto it = e.find("parent"); it != e.end() && !it->is_null()) {
             ReadContext::Scope s(ctx, "parent");
             if (entry.nestedParent >= 0) {
@@ -169,18 +249,60 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
             } else if (auto found = ctx.ids().find(it->get<long long>()); found == ctx.ids().end()) {
                 ctx.error(str("parent id ", it->get<long long>(), " does not exist; the object stays at the root"));
             } else {
-                parent = found->second;
+                parent = indexOf.at(found->second);
             }
         }
-        if (parent && !entry.object->transform().setParent(&parent->transform(), false)) {
+        if (parent < 0) continue;
+        // Entry i is still a root here, so the link closes a cycle exactly when its new parent
+        // already hangs below it.
+        if (findRoot(parent) == static_cast<int>(i)) {
             ReadContext::Scope s(ctx, entry.nestedParent >= 0 ? "children" : "parent");
             ctx.error("parent cycle: the parent is this object or one of its descendants; the object stays at the root");
+            continue;
         }
+        parentOf[i] = parent;
+        rootOf[i] = parent;
+    }
+
+    // Depths on the decided links; a chain of "parent" links deeper than the limit is cut each
+    // time it passes it, so every piece stays within the limit.
+    std::vector<int> depthOf(entries.size(), -1);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::vector<int> chain;
+        int depth = -1;
+        for (int at = static_cast<int>(i); at >= 0; at = parentOf[static_cast<std::size_t>(at)]) {
+            if (depthOf[static_cast<std::size_t>(at)] >= 0) {
+                depth = depthOf[static_cast<std::size_t>(at)];
+                break;
+            }
+            chain.push_back(at);
+        }
+        while (!chain.empty()) {
+            const auto at = static_cast<std::size_t>(chain.back());
+            chain.pop_back();
+            depth = parentOf[at] >= 0 && depth + 1 < kMaxObjectDepth ? depth + 1 : 0;
+            if (depth == 0 && parentOf[at] >= 0) {
+                PathGuard guard(ctx, entryPath(entries, static_cast<int>(at)));
+                ReadContext::Scope s(ctx, entries[at].nestedParent >= 0 ? "children" : "parent");
+                ctx.error(str("objects nest deeper than ", kMaxObjectDepth,
+                              " levels; this object and what it holds move to the root"));
+                parentOf[at] = -1;
+            }
+            depthOf[at] = depth;
+        }
+    }
+    std::vector<std::size_t> byDepth(entries.size());
+    for (std::size_t i = 0; i < byDepth.size(); ++i) byDepth[i] = i;
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [&depthOf](std::size_t a, std::size_t b) { return depthOf[a] < depthOf[b]; });
+    for (std::size_t i : byDepth) {
+        if (parentOf[i] < 0) continue;
+        entries[i].object->transform().setParent(&entries[static_cast<std::size_t>(parentOf[i])].object->transform(), false);
     }
 
     // 3. Object values and components.
     for (auto& entry : entries) {
-        PathGuard guard(ctx, entry.path);
+        PathGuard guard(ctx, entryPath(entries, static_cast<int>(&entry - entries.data())));
         const Json& e = *entry.json;
         SceneObject& o = *entry.object;
         bool active = o.activeSelf();
@@ -197,11 +319,11 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         std::string tag = o.tag();
         if (readMember(e, "tag", tag, ctx)) o.setTag(tag);
         glm::vec3 v = o.transform().localPosition();
-        if (readMember(e, "position", v, ctx)) o.transform().setLocalPosition(v);
+        if (readCheckedMember<PlaceRule>(e, "position", v, ctx)) o.transform().setLocalPosition(v);
         glm::quat q = o.transform().localRotation();
         if (readMember(e, "rotation", q, ctx)) o.transform().setLocalRotation(q);
         v = o.transform().localScale();
-        if (readMember(e, "scale", v, ctx)) o.transform().setLocalScale(v);
+        if (readCheckedMember<PlaceRule>(e, "scale", v, ctx)) o.transform().setLocalScale(v);
 
         const bool instance = e.contains("prefab");
         if (auto it = e.find("components"); it != e.end()) {
@@ -233,9 +355,7 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
                         }
                         target = &t->object();
                     }
-                    Json entryOnly = ov;
-                    if (entryOnly.is_object()) entryOnly.erase("path");
-                    applyComponentEntry(*target, entryOnly, ctx, true);
+                    applyEntry(*target, ov, ctx, true, "path");
                 }
             }
         }

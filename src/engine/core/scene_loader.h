@@ -14,6 +14,11 @@
 // On a prefab instance, "components" entries whose type the instance root
 // already has set fields on that component; other types are added.
 // Bad pieces are logged with the file and JSON path and skipped; the rest loads.
+//
+// Objects nest at most kMaxObjectDepth levels (a root is level 1). Nested "children" past that
+// are left out; a chain of "parent" links past it is cut there, the cut object becoming a root.
+// Either is logged at its place. A "position" or "scale" component past +-kMaxPlaceMagnitude,
+// or an Euler angle past +-kMaxEulerDegrees, is logged and the object keeps its value.
 
 #include <string>
 #include <vector>
@@ -22,6 +27,10 @@
 #include "engine/core/scene.h"
 
 namespace engine {
+
+inline constexpr int kMaxObjectDepth = 64;
+// Largest |component| of an object's "position" (metres) and "scale".
+inline constexpr long long kMaxPlaceMagnitude = 1000000;
 
 // Builds the document's objects staged in `scene` and returns the roots in file
 // order. The caller brings them to life (or keeps them as templates).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_rules.h"
 #include "engine/core/reflection.h"
 
 namespace engine {
@@ -12,11 +13,13 @@ float saneSetting(float x) { return std::isfinite(x) && x > 0.0f ? x : 0.0f; }
 }  // namespace
 
 void WheelFrictionCurve::reflect(Fields& f) {
-    f("extremumSlip", extremumSlip);
-    f("extremumValue", extremumValue);
-    f("asymptoteSlip", asymptoteSlip);
-    f("asymptoteValue", asymptoteValue);
-    f("stiffness", stiffness);
+    // Slips are ratios (or radians), values are friction coefficients and stiffness scales them:
+    // none is ever negative, and past these bounds a tyre is a data error, not a grippier tyre.
+    f.checked<Between<0, 100>>("extremumSlip", extremumSlip);
+    f.checked<Between<0, 100>>("extremumValue", extremumValue);
+    f.checked<Between<0, 100>>("asymptoteSlip", asymptoteSlip);
+    f.checked<Between<0, 100>>("asymptoteValue", asymptoteValue);
+    f.checked<Between<0, 100>>("stiffness", stiffness);
 }
 
 SaneFrictionCurve WheelFrictionCurve::sane() const {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -90,9 +91,13 @@ void syncFolder(const fs::path& folder) {
 
 #endif
 
-// A description of a JSON value for messages: its kind and, when short, the value itself.
+// A description of a JSON value for messages: its kind and, for a scalar, the value itself. An
+// array or object is only counted: printing it would walk however deep the file nests.
 std::string describe(const nlohmann::json& value) {
-    std::string text = value.dump();
+    if (value.is_array() || value.is_object()) {
+        return str(value.type_name(), " of ", value.size(), value.size() == 1 ? " entry" : " entries");
+    }
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return str(value.type_name(), " ", text);
 }
@@ -131,9 +136,10 @@ void Preferences::load() {
     if (in.is_open() && !fs::is_directory(status)) {
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (!in.is_open() || fs::is_directory(status) || in.bad()) {
-        log::error(str(kTag, quoted(file), " cannot be read; starting with no stored preferences"));
-        fileHasUnreadParts_ = true;
+    const bool unreadable = !in.is_open() || fs::is_directory(status) || in.bad();
+    in.close();
+    if (unreadable) {
+        setFileAside("cannot be read");
         return;
     }
 
@@ -141,15 +147,11 @@ void Preferences::load() {
     try {
         document = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        log::error(str(kTag, quoted(file), " is not valid JSON (", e.what(),
-                       "); starting with no stored preferences"));
-        fileHasUnreadParts_ = true;
+        setFileAside(str("is not valid JSON (", e.what(), ")"));
         return;
     }
     if (!document.is_object()) {
-        log::error(str(kTag, quoted(file), " holds ", describe(document),
-                       " instead of an object of integers; starting with no stored preferences"));
-        fileHasUnreadParts_ = true;
+        setFileAside(str("holds ", describe(document), " instead of an object of integers"));
         return;
     }
 
@@ -176,23 +178,48 @@ void Preferences::load() {
     }
 }
 
-bool Preferences::moveUnreadableFileAside() {
+std::optional<fs::path> Preferences::renameFileAside(std::string& failure) {
     const fs::path file = filePath();
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) return true;  // already gone: nothing to keep
-
     // Never replace an earlier copy: it may hold what this one lost.
+    std::error_code ec;
     fs::path aside = folder_ / (std::string(kFileName) + kCorruptSuffix);
     for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
         aside = folder_ / str(kFileName, kCorruptSuffix, ".", n);
     }
     fs::rename(file, aside, ec);
     if (ec) {
-        log::error(str(kTag, "cannot move unreadable ", quoted(file), " aside to ", quoted(aside), ": ",
-                       ec.message(), "; not writing over it"));
+        failure = str("cannot move it aside to ", quoted(aside), ": ", ec.message());
+        return std::nullopt;
+    }
+    return aside;
+}
+
+// A file with nothing usable in it goes aside at once, so a later fault before the first write
+// cannot leave the same file in the way of every start after it.
+void Preferences::setFileAside(const std::string& problem) {
+    const fs::path file = filePath();
+    std::string failure;
+    if (const auto aside = renameFileAside(failure)) {
+        log::error(str(kTag, quoted(file), " ", problem, "; moved aside to ", quoted(*aside),
+                       "; starting with no stored preferences"));
+        return;
+    }
+    log::error(str(kTag, quoted(file), " ", problem, "; ", failure,
+                   "; starting with no stored preferences and not writing over it"));
+    fileHasUnreadParts_ = true;
+}
+
+bool Preferences::moveUnreadableFileAside() {
+    const fs::path file = filePath();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return true;  // already gone: nothing to keep
+    std::string failure;
+    const auto aside = renameFileAside(failure);
+    if (!aside) {
+        log::error(str(kTag, "cannot save over unreadable ", quoted(file), ": ", failure));
         return false;
     }
-    log::warning(str(kTag, "moved unreadable ", quoted(file), " aside to ", quoted(aside)));
+    log::warning(str(kTag, "moved partly unreadable ", quoted(file), " aside to ", quoted(*aside)));
     return true;
 }
 

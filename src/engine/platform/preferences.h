@@ -3,12 +3,14 @@
 // one JSON object in "preferences.json" under a configuration folder.
 //
 // Every change is written at once and atomically (temporary file, fsync, rename), so a crash
-// leaves either the old file or the new one. A file that cannot be read completely is reported
-// and moved aside to "preferences.json.corrupt" before the first write, so nothing it held is
-// ever overwritten. Not thread-safe: use it from the main thread.
+// leaves either the old file or the new one. A file with nothing usable in it (unreadable, not
+// JSON, not an object) is moved aside to "preferences.json.corrupt" at once with one message, and
+// the store starts empty; a file with some bad entries keeps its good ones and is moved aside
+// before the first write. Nothing a file held is ever overwritten. Not thread-safe: use it from the main thread.
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -40,6 +42,8 @@ public:
 private:
     void load();
     bool moveUnreadableFileAside();
+    void setFileAside(const std::string& problem);
+    std::optional<std::filesystem::path> renameFileAside(std::string& failure);
 
     std::filesystem::path folder_;
     std::map<std::string, int> values_;

@@ -3,6 +3,7 @@
 // Colours are display (sRGB) values with alpha; widgets are not lit.
 
 #include "engine/core/component.h"
+#include "engine/core/field_rules.h"
 #include "engine/core/reflection.h"
 #include "engine/math/color.h"
 #include "engine/ui/rect_transform.h"
@@ -26,7 +27,7 @@ public:
     virtual void populate(UiMeshBuilder& out, const Rect& rect) = 0;
 
     void reflect(Fields& f) override {
-        f("color", color);
+        f.checked<UnitColor>("color", color);  // drawn as it is: brighter than white has no meaning
         f("pointerTarget", pointerTarget);
     }
 

@@ -125,7 +125,8 @@ TEST_F(PreferencesTest, WritesLeaveOnlyTheFinalFile) {
     EXPECT_EQ(Preferences(folder_).getInt("Quality"), 19);
 }
 
-TEST_F(PreferencesTest, UnreadableFilesAreReportedKeptAndMovedAsideBeforeTheFirstWrite) {
+TEST_F(PreferencesTest, UnusableFilesAreMovedAsideAtOnceWithOneMessage) {
+    const std::string deepArray = std::string(200000, '[') + std::string(200000, ']');
     const struct {
         const char* name;
         std::string content;
@@ -136,6 +137,8 @@ TEST_F(PreferencesTest, UnreadableFilesAreReportedKeptAndMovedAsideBeforeTheFirs
         {"binary junk", std::string("\x01\xff\x00garbage", 10), "not valid JSON"},
         {"array", "[1, 2, 3]", "instead of an object"},
         {"number", "42", "instead of an object"},
+        {"200,000 nested arrays", deepArray, "instead of an object"},
+        {"200,000 unclosed arrays", std::string(200000, '['), "not valid JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,16 +149,30 @@ TEST_F(PreferencesTest, UnreadableFilesAreReportedKeptAndMovedAsideBeforeTheFirs
         Preferences prefs(folder_);
         EXPECT_TRUE(log.contains(LogLevel::Error, c.reported));
         EXPECT_TRUE(log.contains(LogLevel::Error, file().string())) << "the message names the file";
+        EXPECT_TRUE(log.contains(LogLevel::Error, aside().string())) << "and where it went";
+        EXPECT_EQ(log.entries().size(), 1u);
         EXPECT_FALSE(prefs.hasKey("Quality"));
-        EXPECT_EQ(readFile(file()), c.content) << "loading alone leaves the file as it was";
+        EXPECT_FALSE(fs::exists(file())) << "the next start does not meet the same file";
+        EXPECT_EQ(readFile(aside()), c.content) << "the unusable file is kept byte for byte";
+
+        LogCapture nextStart;
+        EXPECT_FALSE(Preferences(folder_).hasKey("Quality"));
+        EXPECT_TRUE(nextStart.entries().empty());
 
         prefs.setInt("Quality", 1);
-        EXPECT_EQ(readFile(aside()), c.content) << "the unreadable file is kept byte for byte";
         EXPECT_EQ(Preferences(folder_).getInt("Quality"), 1);
-
         prefs.setInt("Quality", 2);  // later writes do not touch the kept copy
         EXPECT_EQ(readFile(aside()), c.content);
     }
+}
+
+TEST_F(PreferencesTest, DeeplyNestedEntryIsSkippedWithoutWalkingIt) {
+    prepare(str("{\"Quality\": 2, \"Deep\": ", std::string(200000, '['), std::string(200000, ']'), "}"));
+    LogCapture log;
+    Preferences prefs(folder_);
+    EXPECT_EQ(prefs.getInt("Quality"), 2);
+    EXPECT_FALSE(prefs.hasKey("Deep"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "\"Deep\" holds array of 1 entry, not an integer"));
 }
 
 TEST_F(PreferencesTest, BadEntriesAreSkippedGoodOnesLoad) {
