@@ -39,28 +39,13 @@ bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated
     TestDrive d;
     if (!d.start(name, error)) return false;
     fig.car = d.car().VehicleName;
-    d.input().acceleration = 1;
-    double t = 0, lastCheck = 0;
-    float best = 0, bestAtCheck = 0;
     constexpr int kLoadSteps = 50;  // one second
     float loads[kLoadSteps] = {};
     int steps = 0;
-    while (t < 240) {
-        d.holdLine();
-        d.step();
-        t += kStep;
+    const float best = d.runFlatOut([&](double t) {
         loads[steps++ % kLoadSteps] = loadOverWeight(d.car());
-        const float v = d.car().CurrentSpeed();
-        if (fig.zeroTo100 < 0 && v >= k100) fig.zeroTo100 = t;
-        best = std::max(best, v);
-        if (t - lastCheck >= 4) {
-            // Top speed: less than 1 km/h gained in 4 s.
-            if (best - bestAtCheck < 1.0f / 3.6f && t > 10) break;
-            bestAtCheck = best;
-            lastCheck = t;
-        }
-        if (d.car().transform().position().z - d.startPosition().z > 4850) break;  // end of the straight
-    }
+        if (fig.zeroTo100 < 0 && d.car().CurrentSpeed() >= k100) fig.zeroTo100 = t;
+    });
     fig.topSpeed = best * 3.6;
     const int counted = std::min(steps, kLoadSteps);
     double loadSum = 0;

@@ -1,6 +1,7 @@
 #include "app/test_drive.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/player_car.h"
 #include "engine/core/time.h"
@@ -49,28 +50,33 @@ void TestDrive::holdSpeed(float target) {
     input().brakeReverse = v > target + 1.5f ? std::clamp((v - target - 1.5f) * 0.3f, 0.0f, 1.0f) : 0.0f;
 }
 
-bool measureAccelerationCurve(const std::string& car, AccelerationCurve& out, std::string& error) {
-    TestDrive d;
-    if (!d.start(car, error)) return false;
-    d.input().acceleration = 1;
-    std::vector<double> reachedAt;  // first time at 1, 2, 3, ... m/s
+float TestDrive::runFlatOut(const std::function<void(double t)>& eachStep) {
+    input().acceleration = 1;
     double t = 0, lastCheck = 0;
     float best = 0, bestAtCheck = 0;
     while (t < 240) {
-        d.holdLine();
-        d.step();
+        holdLine();
+        step();
         t += kStep;
-        const float v = d.car().CurrentSpeed();
-        while (v >= static_cast<float>(reachedAt.size() + 1)) reachedAt.push_back(t);
-        best = std::max(best, v);
+        eachStep(t);
+        best = std::max(best, car_->CurrentSpeed());
         if (t - lastCheck >= 4) {
-            // As the figures' top speed: less than 1 km/h gained in 4 s.
             if (best - bestAtCheck < 1.0f / 3.6f && t > 10) break;
             bestAtCheck = best;
             lastCheck = t;
         }
-        if (d.car().transform().position().z - d.startPosition().z > 4850) break;  // end of the straight
+        if (car_->transform().position().z - startPosition_.z > 4850) break;  // end of the straight
     }
+    return best;
+}
+
+bool measureAccelerationCurve(const std::string& car, AccelerationCurve& out, std::string& error) {
+    TestDrive d;
+    if (!d.start(car, error)) return false;
+    std::vector<double> reachedAt;  // first time at 1, 2, 3, ... m/s
+    const float best = d.runFlatOut([&](double t) {
+        while (d.car().CurrentSpeed() >= static_cast<float>(reachedAt.size() + 1)) reachedAt.push_back(t);
+    });
     out = AccelerationCurve::fromSpeedCrossings(reachedAt, best);
     return true;
 }

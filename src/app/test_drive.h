@@ -3,6 +3,7 @@
 // stepped at a fixed frame time: the road tests of the figures tool and the
 // full-throttle runs behind the race tool's reference lap.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,10 @@ public:
     void steerToward(const glm::vec3& target);
     // Throttle and brake toward a speed (m/s).
     void holdSpeed(float target);
+    // Full throttle down the straight, holding the line, until top speed (less than
+    // 1 km/h gained in 4 s, after the first 10 s) or the straight's end; `eachStep`
+    // sees the time since the throttle went down after every step. Returns the best speed, m/s.
+    float runFlatOut(const std::function<void(double t)>& eachStep);
 
 private:
     std::unique_ptr<engine::Runtime> runtime_;
