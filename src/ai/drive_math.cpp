@@ -30,6 +30,12 @@ float SpeedRatio(float target, float speed) {
     return target > 0 ? 1.0f : 0.0f;
 }
 
+float RacePedal(float r) {
+    if (r >= 0) return std::min(1.0f, r / kThrottleBand);
+    if (r > -kCoastBand) return 0;
+    return std::max(-1.0f, (r + kCoastBand) / kBrakeBand);
+}
+
 float FollowSpeed(float target, float aheadSpeed, float distance, float aggressiveness, float reach) {
     const float follow = engine::lerp(aheadSpeed, target, aggressiveness);
     return std::min(target, engine::lerp(follow, target, (distance - 2) / reach));

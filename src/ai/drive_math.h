@@ -27,6 +27,19 @@ float TurnSpeed(float turnFactor, float minSpeed, float upper, float maxSpeed);
 // positive target and 0 for none (0 / 0 would poison the car with NaN).
 float SpeedRatio(float target, float speed);
 
+// The race driver's pedal for the ratio r = target / speed - 1. Taken as the
+// pedal itself, r lets a car settle far below a high target: wherever r
+// equals the throttle that the drag takes (51 m/s at 0.46 throttle for a
+// target of 75). So the throttle is full until the car is within
+// kThrottleBand of its target and proportional inside that band, which holds
+// the target within a fraction of the band. Above the target the car coasts
+// for kCoastBand, so that it does not brake against its own throttle, then
+// brakes, fully once kBrakeBand beyond that.
+inline constexpr float kThrottleBand = 0.04f;
+inline constexpr float kCoastBand = 0.02f;
+inline constexpr float kBrakeBand = 0.06f;
+float RacePedal(float r);
+
 // True when the car should hold still: it has no speed to go for and hardly moves.
 inline bool HoldsStill(float target, float speed) { return !(target > 0) && speed < kStandingSpeed; }
 

@@ -65,7 +65,8 @@ void RaceAIControl::ForwardMove() {
         SetVertical(0);
         _HandBrake = true;
     } else {
-        SetVertical(glm::clamp(SpeedRatio(goal, PedalSpeed()), -1.0f, 1.0f));
+        SetVertical(_Grip.Limit(RacePedal(SpeedRatio(goal, PedalSpeed())), GripReading::of(*_Car),
+                                engine::Time::fixedDeltaTime()));
     }
 
     const float left = _TargetPoint.OvertakeZoneLeft, right = _TargetPoint.OvertakeZoneRight;

@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 
+#include "ai/grip_guard.h"
 #include "ai/positioning_ai_control.h"
 #include "ai/ray_result.h"
 
@@ -41,6 +42,9 @@ public:
     void UpdateMainHits();
     void UpdateAdditionalHits();
 
+    // The pedals kept inside what the tyres hold.
+    const GripGuard& Grip() const { return _Grip; }
+
     // Where the car wants to be beside the route line (metres, + right), from the
     // latest ray results and the overtaking widths at the aim point.
     float LateralGoal(float left, float right) const;
@@ -49,6 +53,7 @@ private:
     RoutePoint _TargetPoint;
     RoutePoint _TurnPredictionPoint;
     float _CurrentHorizontalOffset = 0;
+    GripGuard _Grip;
 };
 
 }  // namespace ai
