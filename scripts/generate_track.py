@@ -36,7 +36,9 @@ CAR_HALF_WIDTH = 1.2      # the racing line keeps this far from the road's edge
 LINE_MARGIN = 1.6         # the racing line's centre stays this far inside the road edge
 LATERAL_G = 0.8           # speed limits: v = sqrt(LATERAL_G g R)
 SPEED_CAP = 75.0          # m/s, the highest speed limit written
-LIMIT_BRAKING_G = 0.55    # speed limits fall ahead of a corner at this deceleration
+# Speed limits fall ahead of a corner at this deceleration: both cars stop from
+# 100 km/h at about 1 g, and what is left over lets them turn in while braking.
+LIMIT_BRAKING_G = 0.7
 WAYPOINT_SPACING = 5.0
 DRIFT_SPACING = 8.0
 CHUNK_STATIONS = 60       # stations per mesh object (culling, smaller colliders)

@@ -32,11 +32,12 @@ float follow(float limit, bool pastGrip, float dt, float floor) {
 
 float GripGuard::Limit(float pedal, const GripReading& grip, float dt) {
     const bool sliding = grip.speed > kSlideSpeed && std::fabs(grip.slideAngle) > kSlideAngle;
-    // A slide limits the throttle also while the car coasts, so that it does
-    // not floor the car again halfway through it. Wheels spinning under
-    // throttle say nothing about the brake.
+    // A slide limits both pedals also while the car coasts, so that it does
+    // not floor or stamp on them again halfway through it: braking into a
+    // corner with the rear stepping out spins the car as surely as flooring it
+    // does. Wheels spinning under throttle say nothing about the brake.
     throttleLimit_ = follow(throttleLimit_, grip.driveSlip > kSpinSlip || sliding, dt, kMinThrottle);
-    brakeLimit_ = follow(brakeLimit_, pedal < 0 && grip.wheelSlip > kLockSlip, dt, kMinBrake);
+    brakeLimit_ = follow(brakeLimit_, (pedal < 0 && grip.wheelSlip > kLockSlip) || sliding, dt, kMinBrake);
     return pedal > 0 ? std::min(pedal, throttleLimit_) : std::max(pedal, -brakeLimit_);
 }
 

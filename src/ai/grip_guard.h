@@ -2,8 +2,8 @@
 // Keeps a driver's pedals inside what the tyres hold, as a driver's feet do:
 // the throttle backs off while the driven wheels spin or the car slides
 // sideways (a rear-driven car floored out of a slow corner otherwise spins
-// round), and the brake backs off while a wheel locks (locked rear wheels
-// under braking into a corner do the same). Each limit falls fast while the
+// round), and the brake backs off while a wheel locks or the car slides (an
+// unloaded rear wheel locking under braking into a corner does the same). Each limit falls fast while the
 // tyres are past their grip and comes back gently once they hold again.
 
 namespace vehicle {
@@ -34,7 +34,7 @@ public:
     // Some throttle always stays, so a car on a slippery start still gets away
     // and a car on its way round still counts as trying to move.
     static constexpr float kMinThrottle = 0.2f;
-    static constexpr float kMinBrake = 0.3f;
+    static constexpr float kMinBrake = 0.1f;
 
     // The pedal (+ throttle, - brake) to apply for the pedal wanted, over a step of dt.
     float Limit(float pedal, const GripReading& grip, float dt);

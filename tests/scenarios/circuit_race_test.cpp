@@ -1,14 +1,18 @@
 // A short race on the club circuit as the race tool runs it: every car finishes
-// its laps without a reset, and no lap beats the physics of a point mass.
+// its laps without a reset, no lap beats the physics of a point mass, and each
+// car's best lap comes within 15 % of it (a driver that settles below its
+// target on the straights or spins out of the hairpin is well beyond that).
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/headless_runner.h"
 #include "app/race.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 
-TEST(CircuitRace, EveryCarFinishesNoFasterThanThePointMass) {
+TEST(CircuitRace, EveryCarFinishesNoFasterThanThePointMassAndWithin15PercentOfIt) {
     app::registerAllTypes();
     if (!engine::typeRegistry().hasComponent("RaceAIControl")) GTEST_SKIP() << "this build has no AI drivers";
     engine::LogCapture log;
@@ -36,6 +40,7 @@ TEST(CircuitRace, EveryCarFinishesNoFasterThanThePointMass) {
         EXPECT_EQ(r.resets, 0);
         ASSERT_EQ(r.laps.size(), 2u);
         for (double lap : r.laps) EXPECT_GT(lap, reference(r.vehicle));
+        EXPECT_LT(*std::min_element(r.laps.begin(), r.laps.end()), 1.15 * reference(r.vehicle));
     }
     EXPECT_EQ(race.order.front().vehicle, "sportscar") << "the faster car wins";
 }
