@@ -12,8 +12,8 @@ road closes on itself. The scene gets the road, kerbs, run-off areas and walls a
 static triangle meshes of a flat cross-section that follows the road's height, an
 outer wall on both sides all round (armco barriers where a segment says "barrier"),
 a safety floor below everything, the grid, the start line, a boost zone on the main
-straight, the racing line and a drift route as AI routes, the player's car on pole
-and a pursuit car waiting beside the track.
+straight, the racing line and a drift route as AI routes, race AI cars on the grid
+with the player's car in its last slot, and a pursuit car waiting beside the track.
 
 The script refuses a description whose road would fold over itself or whose run-off
 areas would overlap another part of the track, so a generated scene is always one
@@ -40,6 +40,9 @@ SPEED_CAP = 75.0          # m/s, the highest speed limit written
 # 100 km/h at about 1 g, and what is left over lets them turn in while braking.
 LIMIT_BRAKING_G = 0.7
 WAYPOINT_SPACING = 5.0
+PLAYER_ID = 100
+RACER_FIRST_ID = 110      # grid slot i's AI racer
+RACER_PREFABS = ["sportscar", "hatchback"]
 DRIFT_SPACING = 8.0
 CHUNK_STATIONS = 60       # stations per mesh object (culling, smaller colliders)
 
@@ -512,7 +515,9 @@ def build_scene(desc):
         acc += l
 
     objects = [
-        {"name": "GameController", "components": [{"type": "GameController"}]},
+        # The player's car heads the list of cars, so it is the player's whatever
+        # the order of the scene's objects (the first car of the list is).
+        {"name": "GameController", "components": [{"type": "GameController", "fields": {"AllCars": [{"id": PLAYER_ID}]}}]},
         {"name": "Environment", "components": [{"type": "RenderEnvironment", "fields": {"fogDensity": 0.0015}}]},
         {"name": "GroundDetection",
          "components": [{"type": "GroundDetection", "fields": {"DefaultGroundConfig": {"asset": "ground_asphalt"}}}]},
@@ -545,7 +550,8 @@ def build_scene(desc):
                                                                                               "size": [desc["roadWidth"], 0.01, 0.8]}}},
                                                  {"type": "MeshRenderer", "fields": {"materials": [
                                                      {"name": "line", "color": COLOURS["line"], "smoothness": 0.3}]}}]}]})
-    player_id = 100
+    player_id = PLAYER_ID
+    racers = []
     for i in range(grid["slots"]):
         row, col = divmod(i, 2)
         s = line_s - grid["firstGap"] - row * grid["rowSpacing"] - col * grid["rowSpacing"] / 2
@@ -553,9 +559,18 @@ def build_scene(desc):
         lateral = -grid["lateral"] if col == 0 else grid["lateral"]
         objects.append({"name": "Grid%02d" % (i + 1), "tag": "Respawn", "position": offset_point(p, lateral, 0.05),
                         "rotation": yaw_rotation(p["h"])})
-        if i == 0:
-            player = {"id": player_id, "name": "PlayerCar", "prefab": "sportscar", "position": offset_point(p, lateral, 0.05),
-                      "rotation": yaw_rotation(p["h"])}
+        place = {"position": offset_point(p, lateral, 0.05), "rotation": yaw_rotation(p["h"])}
+        if i == grid["slots"] - 1:
+            # The player starts last: the AI cars ahead get away cleanly, where
+            # a player still standing on pole would hold up the whole grid.
+            player = dict({"id": player_id, "name": "PlayerCar", "prefab": "sportscar"}, **place)
+        else:
+            # The other slots hold race AI cars, the two cars in turn.
+            racers.append(dict({"id": RACER_FIRST_ID + i, "name": "AICar%02d" % (i + 1),
+                                "prefab": RACER_PREFABS[i % len(RACER_PREFABS)],
+                                "components": [{"type": "RaceAIControl",
+                                                "fields": {"AIConfigAsset": {"asset": "ai_race"}, "AIPath": {"id": 500}}}]},
+                               **place))
     bz = pose_at(st, length, line_s + boost["from"] + boost["length"] / 2)
     objects.append({"name": "BoostZone", "position": offset_point(bz, 0, 0), "rotation": yaw_rotation(bz["h"]),
                     "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 1.5, 0],
@@ -590,8 +605,9 @@ def build_scene(desc):
     half = [w2 - CAR_HALF_WIDTH] * count
     objects.append(route_object("DriftLine", 3000, "ai_drift", centre, drift_limits, half, half, 3001))
 
-    # The player's car on pole; the pursuit car waits beside the track for it.
+    # The player's car at the back of the AI racers' grid; the pursuit car waits beside the track for it.
     objects.append(player)
+    objects += racers
     pu = desc["pursuit"]
     ps, pl = seg_start[pu["segment"]]
     pp = pose_at(st, length, ps + pl * pu["at"])

@@ -21,6 +21,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_loop.h"
+#include "game/game_controller.h"
 #include "vehicle/car_controller.h"
 
 namespace app {
@@ -214,6 +215,12 @@ int runRace(const Options& options, RaceResult* out) {
         racer->resets = car->ResetVehicleAction.subscribe([raw] { ++raw->result.resets; });
         racers.push_back(std::move(racer));
     }
+
+    // The player's rig goes with the first racer, which it follows without
+    // driving it; left to itself the game controller would hand the scene's
+    // next car, the waiting pursuit car, to a player who never drives it.
+    if (auto* controller = game::GameController::Instance(); controller && !racers.empty())
+        controller->AllCars.insert(controller->AllCars.begin(), racers.front()->car);
 
     TelemetryWriter* telemetry = nullptr;
     if (!options.telemetry.empty()) {
