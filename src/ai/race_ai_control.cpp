@@ -15,6 +15,12 @@ void RaceAIControl::onStart() {
     const auto* asset = dynamic_cast<const RaceAIConfigAsset*>(AIConfigAsset.get());
     RaceAIConfig = asset ? asset->RaceAIConfig : ai::RaceAIConfig{};
     StartHits();
+    // A car placed beside its route line (a grid slot) starts in its own lane
+    // and returns to the line as a clear line lets it. From an offset of 0 every
+    // car of a grid would steer for the line at once, across its neighbours.
+    const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), engine::safeNormalize(_ProgressPoint.Direction));
+    const float beside = glm::dot(transform().position() - _ProgressPoint.Position, right);
+    _CurrentHorizontalOffset = std::min(std::max(beside, -_ProgressPoint.OvertakeZoneLeft), _ProgressPoint.OvertakeZoneRight);
 }
 
 void RaceAIControl::StartHits() {
