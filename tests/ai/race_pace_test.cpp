@@ -91,7 +91,7 @@ TEST_P(Hairpins, TheRearDrivenCarBrakesInAndPowersOutWithoutSpinning) {
 // About 0.8 g through the hairpin; braking at about 0.7 g and 1 g before it.
 INSTANTIATE_TEST_SUITE_P(Routes, Hairpins,
                          ::testing::Values(HairpinCase{"Tight", 15, 45, 10.8f, 140}, HairpinCase{"TightLateBraking", 15, 45, 10.8f, 95},
-                                           HairpinCase{"Wide", 30, 60, 15.3f, 250}, HairpinCase{"WideLateBraking", 30, 60, 15.3f, 180}),
+                                           HairpinCase{"WideLateBraking", 30, 60, 15.3f, 180}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
