@@ -1,10 +1,11 @@
 #pragma once
 // Keeps a driver's pedals inside what the tyres hold, as a driver's feet do:
 // the throttle backs off while the driven wheels spin or the car slides
-// sideways (a rear-driven car floored out of a slow corner otherwise spins
-// round), and the brake backs off while a wheel locks or the car slides (an
-// unloaded rear wheel locking under braking into a corner does the same). Each limit falls fast while the
-// tyres are past their grip and comes back gently once they hold again.
+// sideways (a rear-driven car floored out of a corner otherwise spins round),
+// and the brake backs off while a wheel locks or the car slides (an unloaded
+// rear wheel locking under braking into a corner does the same). Each limit
+// falls fast while the tyres are past their grip and comes back gently once
+// they hold again.
 
 namespace vehicle {
 class CarController;
@@ -40,7 +41,6 @@ public:
     float Limit(float pedal, const GripReading& grip, float dt);
     float ThrottleLimit() const { return throttleLimit_; }
     float BrakeLimit() const { return brakeLimit_; }
-    void Reset() { throttleLimit_ = brakeLimit_ = 1; }
 
 private:
     float throttleLimit_ = 1;

@@ -42,9 +42,6 @@ public:
     void UpdateMainHits();
     void UpdateAdditionalHits();
 
-    // The pedals kept inside what the tyres hold.
-    const GripGuard& Grip() const { return _Grip; }
-
     // Where the car wants to be beside the route line (metres, + right), from the
     // latest ray results and the overtaking widths at the aim point.
     float LateralGoal(float left, float right) const;
@@ -53,7 +50,7 @@ private:
     RoutePoint _TargetPoint;
     RoutePoint _TurnPredictionPoint;
     float _CurrentHorizontalOffset = 0;
-    GripGuard _Grip;
+    GripGuard _Grip;  // the pedals kept inside what the tyres hold
 };
 
 }  // namespace ai
