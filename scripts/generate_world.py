@@ -326,15 +326,15 @@ def hint(name, x, y, z, yaw, text, trigger_size, action="OnTriggerEnter", first_
 
 
 def density_panel():
-    """Top left: the pool size, the target density with its slider, the cars driving."""
+    """Top right (the help overlay takes the top left): the pool size, the target density with its slider, the cars driving."""
     def label(oid, name, y, size=16):
         return {"id": oid, "name": name, "components": [
             {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
                                                  "anchoredPosition": [8, y, 0], "sizeDelta": [-16, 22]}},
             {"type": "Text", "fields": {"text": "", "fontSize": size, "color": [1, 1, 1, 1]}}]}
     panel = {"name": "Panel", "components": [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-                                             "anchoredPosition": [12, -12, 0], "sizeDelta": [230, 112]}},
+        {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                                             "anchoredPosition": [-12, -12, 0], "sizeDelta": [230, 112]}},
         {"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}},
         {"type": "DensityController", "fields": {"poolSizeText": {"id": 9601}, "densityText": {"id": 9602},
                                                  "activeText": {"id": 9603}, "densitySlider": {"id": 9604}}}],
