@@ -47,8 +47,13 @@ void KeyBindingsPanel::reflect(engine::Fields& f) {
 }
 
 void KeyBindingsPanel::onStart() {
-    if (Player == 2) collection_ = std::make_unique<input::P2Input>();
-    else collection_ = std::make_unique<input::P1Input>();
+    if (Player == 2) {
+        collection_ = std::make_unique<input::P2Input>();
+        otherPlayer_ = std::make_unique<input::P1Input>();
+    } else {
+        collection_ = std::make_unique<input::P1Input>();
+        otherPlayer_ = std::make_unique<input::P2Input>();
+    }
     if (collection_->asset()) slots_ = input::KeyboardSlots(*collection_->asset());
     BuildRows();
 }
@@ -95,7 +100,8 @@ void KeyBindingsPanel::BuildRows() {
 
 void KeyBindingsPanel::RefreshRows() {
     for (std::size_t i = 0; i < rowTexts_.size(); ++i)
-        if (engine::Text* t = rowTexts_[i].get()) t->text = RowText(i);
+        if (engine::Text* t = rowTexts_[i].get())
+            if (std::string text = RowText(i); text != t->text) t->text = std::move(text);
 }
 
 void KeyBindingsPanel::SetPrompt(const std::string& text) {
@@ -120,7 +126,7 @@ void KeyBindingsPanel::OnKey(const std::string& key) {
         RefreshRows();
         return;
     }
-    const input::RebindOutcome outcome = input::Rebind(*collection_->asset(), slot, key);
+    const input::RebindOutcome outcome = input::Rebind(*collection_->asset(), slot, key, otherPlayer_->asset());
     const std::string shown = input::KeyDisplayName(key);
     switch (outcome.result) {
         case input::RebindResult::Done:
@@ -129,7 +135,8 @@ void KeyBindingsPanel::OnKey(const std::string& key) {
             SetPrompt("");
             break;
         case input::RebindResult::WouldLeaveUnbound:
-            SetPrompt(shown + " is the only key of " + spaced(outcome.blockedAction) + ": press another for " + SlotName(slot));
+            SetPrompt(shown + " is the only key of " + (outcome.blockedDocument == collection_->asset()->name() ? "" : "the other player's ") +
+                      spaced(outcome.blockedAction) + ": press another for " + SlotName(slot));
             break;
         case input::RebindResult::Reserved:
             SetPrompt(shown + " belongs to the game: press another for " + SlotName(slot));
@@ -142,6 +149,7 @@ void KeyBindingsPanel::OnKey(const std::string& key) {
 }
 
 void KeyBindingsPanel::onFrame() {
+    RefreshRows();  // the other player's panel may have taken one of these keys
     if (listening_ < 0) return;
     engine::input::InputSystem* system = engine::input::InputSystem::current();
     engine::input::Keyboard* keyboard = system ? system->keyboard() : nullptr;

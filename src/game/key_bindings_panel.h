@@ -49,6 +49,7 @@ private:
     std::string SlotName(const input::KeySlot& slot) const;
 
     std::unique_ptr<input::PlayerInputCollection> collection_;  // the document's keys, never enabled
+    std::unique_ptr<input::PlayerInputCollection> otherPlayer_;  // the keys this player's may take from
     std::vector<input::KeySlot> slots_;
     std::vector<engine::Handle<engine::Text>> rowTexts_;
     std::vector<engine::Subscription> clicks_;

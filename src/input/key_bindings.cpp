@@ -109,38 +109,51 @@ bool IsReservedKey(std::string_view key) {
     return std::any_of(std::begin(reserved), std::end(reserved), [&](const char* r) { return key == r; });
 }
 
-RebindOutcome Rebind(const ActionCollection& collection, const KeySlot& slot, std::string_view keyName) {
+RebindOutcome Rebind(const ActionCollection& collection, const KeySlot& slot, std::string_view keyName,
+                     const ActionCollection* otherPlayer) {
     const int code = engine::input::scancodeOfKeyName(keyName);
-    if (code == 0) return {RebindResult::UnknownKey, ""};
+    if (code == 0) return {RebindResult::UnknownKey, "", ""};
     const std::string key(engine::input::keyNameOfScancode(code));  // the layout's own spelling
-    if (IsReservedKey(key)) return {RebindResult::Reserved, ""};
+    if (IsReservedKey(key)) return {RebindResult::Reserved, "", ""};
     const std::string document = collection.name();
-    if (CurrentKey(document, slot) == key) return {RebindResult::Unchanged, ""};
+    if (CurrentKey(document, slot) == key) return {RebindResult::Unchanged, "", ""};
 
-    const std::vector<KeySlot> slots = KeyboardSlots(collection);
+    // Both players share the keyboard: a key either of them holds is taken from it.
+    struct Player {
+        std::string document;
+        std::vector<KeySlot> slots;
+        std::vector<const KeySlot*> losers;
+    };
+    std::vector<Player> players;
+    players.push_back({document, KeyboardSlots(collection), {}});
+    if (otherPlayer && otherPlayer->name() != document) players.push_back({otherPlayer->name(), KeyboardSlots(*otherPlayer), {}});
     auto same = [](const KeySlot& a, const KeySlot& b) { return a.action == b.action && a.binding == b.binding && a.part == b.part; };
-    std::vector<const KeySlot*> losers;
-    for (const KeySlot& other : slots)
-        if (!same(other, slot) && CurrentKey(document, other) == key) losers.push_back(&other);
-    for (const KeySlot* loser : losers) {
-        // Another key still does the loser's job: a slot of the same action and side,
-        // not losing this key too (the slot being rebound keeps doing it with the new key).
-        const bool covered = std::any_of(slots.begin(), slots.end(), [&](const KeySlot& s) {
-            if (s.action != loser->action || s.role != loser->role) return false;
-            if (same(s, slot)) return true;
-            const bool losing = std::any_of(losers.begin(), losers.end(), [&](const KeySlot* l) { return same(*l, s); });
-            return !losing && !CurrentKey(document, s).empty();
-        });
-        if (!covered) return {RebindResult::WouldLeaveUnbound, loser->action};
+    for (std::size_t p = 0; p < players.size(); ++p)
+        for (const KeySlot& other : players[p].slots)
+            if (!(p == 0 && same(other, slot)) && CurrentKey(players[p].document, other) == key) players[p].losers.push_back(&other);
+    for (std::size_t p = 0; p < players.size(); ++p) {
+        const Player& player = players[p];
+        for (const KeySlot* loser : player.losers) {
+            // Another key still does the loser's job: a slot of the same action and side,
+            // not losing this key too (the slot being rebound keeps doing it with the new key).
+            const bool covered = std::any_of(player.slots.begin(), player.slots.end(), [&](const KeySlot& s) {
+                if (s.action != loser->action || s.role != loser->role) return false;
+                if (p == 0 && same(s, slot)) return true;
+                const bool losing = std::any_of(player.losers.begin(), player.losers.end(), [&](const KeySlot* l) { return same(*l, s); });
+                return !losing && !CurrentKey(player.document, s).empty();
+            });
+            if (!covered) return {RebindResult::WouldLeaveUnbound, loser->action, player.document};
+        }
     }
     store(document, slot, key);
-    for (const KeySlot* loser : losers) store(document, *loser, "");
+    for (const Player& player : players)
+        for (const KeySlot* loser : player.losers) store(player.document, *loser, "");
 
     auto& all = tracked();
     std::erase_if(all, [](const auto& h) { return h.missing(); });
     for (const auto& h : all)
-        if (h->name() == document) applyTo(*h);
-    return {RebindResult::Done, ""};
+        if (std::any_of(players.begin(), players.end(), [&](const Player& p) { return p.document == h->name(); })) applyTo(*h);
+    return {RebindResult::Done, "", ""};
 }
 
 std::string KeyDisplayName(std::string_view key) {

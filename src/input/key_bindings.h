@@ -43,14 +43,17 @@ enum class RebindResult {
 };
 struct RebindOutcome {
     RebindResult result = RebindResult::Done;
-    std::string blockedAction;  // WouldLeaveUnbound: the action that would have no key left
+    std::string blockedAction;    // WouldLeaveUnbound: the action that would have no key left
+    std::string blockedDocument;  // and whose it is (the collection's name)
 };
 
 // Gives `slot` of the collection's document the key `key`. A key that another slot
-// of the same player holds moves here, unless that leaves the other slot's action
-// (for a composite: that side of it) with no key at all: then nothing changes, and
-// the caller asks for another key.
-RebindOutcome Rebind(const engine::input::ActionCollection& collection, const KeySlot& slot, std::string_view key);
+// holds, of this player or of `otherPlayer` (both share the keyboard in split
+// screen), moves here, unless that leaves the other slot's action (for a composite:
+// that side of it) with no key at all: then nothing changes, and the caller asks
+// for another key.
+RebindOutcome Rebind(const engine::input::ActionCollection& collection, const KeySlot& slot, std::string_view key,
+                     const engine::input::ActionCollection* otherPlayer = nullptr);
 
 // Keys that the driving scenes and the menu keep for themselves.
 bool IsReservedKey(std::string_view key);

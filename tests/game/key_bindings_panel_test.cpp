@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -71,6 +72,23 @@ TEST(KeyBindingsPanel, ARowTakesThePressedKeyOrSaysWhyNotAndWaits) {
     tap("escape");
     EXPECT_EQ(panel->Listening(), -1);
     EXPECT_EQ(panel->RowText(0), "Throttle: I") << "Escape keeps the key";
+
+    // The second player's panel takes the up arrow from the first: the first's row follows.
+    engine::SceneObject* holder2 = runtime.scene().createObject("Keys2", canvas);
+    holder2->addComponent<engine::RectTransform>()->sizeDelta = {400, 600};
+    auto* panel2 = holder2->addComponent<game::KeyBindingsPanel>();
+    panel2->Player = 2;
+    runtime.frame(0.02f);
+    ASSERT_EQ(panel->RowText(1), "Throttle: Up Arrow");
+    const auto boost = std::find_if(panel2->Slots().begin(), panel2->Slots().end(), [](const auto& s) { return s.action == "Boost"; });
+    ASSERT_NE(boost, panel2->Slots().end());
+    panel2->Listen(static_cast<int>(boost - panel2->Slots().begin()));
+    tap("upArrow");
+    EXPECT_EQ(panel2->Listening(), -1);
+    EXPECT_EQ(panel2->RowText(static_cast<std::size_t>(boost - panel2->Slots().begin())), "Boost: Up Arrow");
+    auto texts = holder->getComponentsInChildren<engine::Text>();
+    ASSERT_GT(texts.size(), 1u);
+    EXPECT_EQ(texts[1]->text, "Throttle: -") << "the first player's row shows the key gone";
     std::filesystem::remove_all(folder);
 }
 

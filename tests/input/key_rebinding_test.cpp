@@ -126,6 +126,24 @@ TEST_F(KeyRebinding, AKeyThatWouldLeaveAnActionUnboundIsRefusedAndNothingChanges
     EXPECT_EQ(outcome.blockedAction, "Steer");
 }
 
+TEST_F(KeyRebinding, PlayersSharingTheKeyboardNeverShareAKey) {
+    input::P1Input p1;
+    input::P2Input p2;
+    p1.Enable();
+    p2.Enable();
+    // Numpad 8 is the second player's only throttle key: the first may not take it.
+    auto outcome = input::Rebind(*p1.asset(), slot(p1, "Boost", "f"), "numpad8", p2.asset());
+    EXPECT_EQ(outcome.result, RebindResult::WouldLeaveUnbound);
+    EXPECT_EQ(outcome.blockedAction, "Acceleration");
+    EXPECT_EQ(outcome.blockedDocument, "P2Input");
+    // The up arrow is one of the first player's two throttle keys: the second may take it.
+    outcome = input::Rebind(*p2.asset(), slot(p2, "Boost", "numpad3"), "upArrow", p1.asset());
+    ASSERT_EQ(outcome.result, RebindResult::Done);
+    EXPECT_FLOAT_EQ(held(p2, "Boost", "upArrow"), 1.0f);
+    EXPECT_FLOAT_EQ(held(p1, "Acceleration", "upArrow"), 0.0f) << "it left the first player";
+    EXPECT_FLOAT_EQ(held(p1, "Acceleration", "w"), 1.0f);
+}
+
 TEST_F(KeyRebinding, KeysReadAsAPlayerWritesThem) {
     struct Case {
         const char* key;
