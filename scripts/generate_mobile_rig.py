@@ -75,8 +75,8 @@ def layouts():
     tilt = obj("Tilt", [rect((0, 0), (0.5, 0.5), anchor_max=(1, 1))], [
         obj("TiltSteering", [{"type": "AccelerometerControl", "fields": {"m_ControlPath": "<Gamepad>/leftStick/x",
                                                                          "DeadZone": 5, "MaxAngle": 45, "AccelerometerLerpSpeed": 500}}]),
-        obj("TiltHint", [rect((0, 0), (0, 0), (24, 24), (300, 40)),
-                         {"type": "Text", "fields": {"text": "Tilt the phone to steer", "fontSize": 20, "color": [1, 1, 1, 0.8]}}]),
+        obj("TiltHint", [rect((0, 0), (0, 0), (24, 24), (460, 40)),
+                         {"type": "Text", "fields": {"text": "Tilt the phone to steer ([ and ] on a desktop)", "fontSize": 20, "color": [1, 1, 1, 0.8]}}]),
     ] + pedals(), oid=nid())
     return [buttons, wheel, tilt]
 

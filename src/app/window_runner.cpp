@@ -19,6 +19,7 @@
 
 #include "app/headless_runner.h"
 #include "app/key_script.h"
+#include "app/desktop_tilt.h"
 #include "app/mouse_as_touch.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -161,6 +162,12 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         auto keys = loadKeyScript(options.keys, why);
         if (!keys) return fail(2, why);
         installKeyScript(runtime, input, std::move(*keys));
+    }
+    // A desktop as a phone: the bracket keys tilt it when it has no sensor of its own.
+    std::optional<DesktopTilt> tilt;
+    if (options.mobile && !translator.initSensors() && input.keyboard()) {
+        tilt.emplace(*input.keyboard(), input.addAccelerometer());
+        runtime.addHook(engine::Runtime::Hook::Input, [&tilt] { tilt->update(engine::Time::unscaledDeltaTime()); });
     }
     input.attach(runtime);  // after the events of the frame are in
     engine::installWidgetInput(runtime);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "app/desktop_tilt.h"
 #include "app/headless_runner.h"
 #include "app/mouse_as_touch.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/input/accelerometer.h"
 #include "engine/input/input_system.h"
+#include "engine/input/keyboard.h"
 #include "engine/input/touchscreen.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/pointer_input.h"
@@ -64,6 +67,27 @@ TEST(MobileSession, TheMouseIsOneFingerForTheTouchScreenAndTheWidgets) {
     const auto events = pointer.takeEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, engine::RawPointerEvent::Kind::Leave) << "a lifted finger hovers over nothing";
+}
+
+TEST(MobileSession, TheBracketKeysTiltAPhoneThatIsADesktop) {
+    engine::input::InputSystem system;
+    engine::input::Keyboard& keyboard = system.addKeyboard();
+    engine::input::Accelerometer& sensor = system.addAccelerometer();
+    sensor.setEnabled(true);
+    app::DesktopTilt tilt(keyboard, sensor);
+    struct Step {
+        const char* key;  // held for the step, or nullptr
+        float seconds, degrees;
+    } steps[] = {{"rightBracket", 0.5f, 45}, {"rightBracket", 0.5f, 60}, {nullptr, 0.5f, 15}, {"leftBracket", 0.5f, -30},
+                 {nullptr, 1.0f, 0}};
+    for (const Step& s : steps) {
+        for (const char* k : {"leftBracket", "rightBracket"}) keyboard.queueKey(k, s.key && std::string(s.key) == k);
+        system.update();
+        for (int i = 0; i < 10; ++i) tilt.update(s.seconds / 10.0f);
+        system.update();
+        EXPECT_NEAR(tilt.degrees(), s.degrees, 1e-3f) << s.key;
+        EXPECT_NEAR(sensor.acceleration().x * 90.0f, s.degrees, 1e-3f) << "what the tilt control reads";
+    }
 }
 
 }  // namespace
