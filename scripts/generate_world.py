@@ -326,15 +326,15 @@ def hint(name, x, y, z, yaw, text, trigger_size, action="OnTriggerEnter", first_
 
 
 def density_panel():
-    """Top left: the pool size, the target density with its slider, the cars driving."""
+    """Top right (the help overlay takes the top left): the pool size, the target density with its slider, the cars driving."""
     def label(oid, name, y, size=16):
         return {"id": oid, "name": name, "components": [
             {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
                                                  "anchoredPosition": [8, y, 0], "sizeDelta": [-16, 22]}},
             {"type": "Text", "fields": {"text": "", "fontSize": size, "color": [1, 1, 1, 1]}}]}
     panel = {"name": "Panel", "components": [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-                                             "anchoredPosition": [12, -12, 0], "sizeDelta": [230, 112]}},
+        {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                                             "anchoredPosition": [-12, -12, 0], "sizeDelta": [230, 112]}},
         {"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}},
         {"type": "DensityController", "fields": {"poolSizeText": {"id": 9601}, "densityText": {"id": 9602},
                                                  "activeText": {"id": 9603}, "densitySlider": {"id": 9604}}}],
@@ -352,6 +352,47 @@ def density_panel():
     # The canvas covers the screen; the panel is a rectangle in its corner.
     return {"name": "DensityPanel", "components": [{"type": "Canvas", "fields": {"mode": "Screen", "drawOrder": 10}}],
             "children": [panel]}
+
+
+# ---- traffic lanes off the ring ----
+
+def loop_lane(objects, name, rid, centre, offset):
+    """A traffic route `offset` m right of a closed centreline, every 5 m."""
+    line = resample(centre, 5.0, True)
+    hs = headings(line, True)
+    pts = [gt.offset_point({"x": p[0], "y": p[1], "z": p[2], "h": h}, offset) for p, h in zip(line, hs)]
+    objects.append(route(name, rid, "ai_race", pts, 0.3, TRAFFIC_SPEED, 0.5))
+    return rid
+
+
+def town_lanes(objects, xs, zs, junctions):
+    """Two one-way loops through the town, each turning left only (anticlockwise seen from above, keeping
+    right): the right lane's corner then swings through the crossing at 7.5 m, never over a kerb. Round
+    the town's edge streets, and round its four middle blocks; the two share no street, so their cars
+    never meet at a crossing. Every crossing they pass is a junction."""
+    corner = 5.0  # centreline radius: the lane, 2.5 m right of it, turns at 7.5 m
+    lanes = []
+    for k, (x0, x1, z0, z1) in enumerate(((xs[0], xs[4], zs[0], zs[4]), (xs[1], xs[3], zs[1], zs[3]))):
+        cx, cz, hx, hz = (x0 + x1) / 2, (z0 + z1) / 2, (x1 - x0) / 2, (z1 - z0) / 2
+        centre = [[p[0], ROAD_Y, p[2]] for p in rounded_rect(hx, hz, corner, cx=cx, cz=cz)][::-1]
+        lanes.append(loop_lane(objects, "TrafficTownLoop%d" % k, 10000 + 1000 * k, centre, 2.5))
+        for x in xs:
+            for z in zs:
+                on_x = x in (x0, x1) and z0 <= z <= z1
+                on_z = z in (z0, z1) and x0 <= x <= x1
+                if on_x or on_z:
+                    junctions.append((x, z))
+    return lanes
+
+
+def highway_lanes(objects, junctions):
+    """The highway's outer lanes as one loop, north on the east side and south on the west, turning
+    round at each end inside the carriageway; it waits where the junction road and the ramps join."""
+    outer = HIGHWAY_WIDTH / 2 - 2.0  # the outer lanes' lines, 2 m in from the edges
+    reach = (WORLD[3] - WORLD[1]) / 2 - 40.0
+    centre = [[p[0], ROAD_Y, p[2]] for p in rounded_rect(outer, reach, outer, cx=HIGHWAY_X, cz=0.0)][::-1]
+    junctions += [(HIGHWAY_X, 0.0), (HIGHWAY_X - 6.0, 380.0), (HIGHWAY_X - 6.0, -380.0)]
+    return [loop_lane(objects, "TrafficHighway", 12000, centre, 0.0)]
 
 
 # ---- the map ----
@@ -484,10 +525,12 @@ def build():
     objects.append(solid("JumpLanding", [lx, lh / 2 - 0.25, sz + 40.0], [land_len, 0.5, 10.0], "ramp",
                          rotation=[0, 0, -land_angle], ground="concrete", layer=None))
 
-    # Traffic on the ring's two lanes, waiting at its junctions, and its panel.
+    # Traffic on the ring's two lanes, round the town and along the highway, waiting at the junctions.
     junctions = [(xs[2], RING["hz"]), (xs[2], -RING["hz"]), (0.0, RING["hz"]), (-RING["hx"] + 155.0, RING["hz"]),
                  (-RING["hx"] + 155.0, -RING["hz"]), (350.0, RING["hz"]), (350.0, -RING["hz"]), (RING["hx"], 0.0),
                  (RING["hx"], 120.0), (RING["hx"], -120.0)]
+    lanes += town_lanes(objects, xs, zs, junctions)
+    lanes += highway_lanes(objects, junctions)
     jids = []
     for n, (x, z) in enumerate(junctions):
         jids.append(9500 + n)

@@ -55,7 +55,7 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
            "               [--car NAME] [--cars N] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--audio-wav FILE]\n"
-           "               [--split]\n"
+           "               [--split] [--mobile]\n"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
@@ -70,6 +70,7 @@ std::string usage() {
            "  --window-size  window size in pixels, e.g. 1280x720\n"
            "  --quality      quality level by number (0 = lowest) or name, e.g. High\n"
            "  --split        two players in split screen, each with a car\n"
+           "  --mobile       as on a phone: on-screen controls and tilt, the mouse as a finger\n"
            "  --inspect      print every object with its components' fields after the run\n"
            "  --car          player 1's car by name (from the game settings' vehicle list)\n"
            "  --cars         headless: N such cars on the scene's start positions, more along its grid\n"
@@ -126,6 +127,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             raceOption = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--mobile") {
+            o.mobile = true;
         } else if (a == "--keys") {
             const std::string* v = value("--keys");
             if (!v) return r;

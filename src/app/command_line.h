@@ -47,6 +47,7 @@ struct Options {
     int laps = 3;                      // race: laps to finish
     bool reference = false;            // race: also print the point-mass reference lap of each car
     bool split = false;                // two players in split screen
+    bool mobile = false;               // as on a phone: the mobile rig, the mouse as a finger
     bool inspect = false;              // print the scene's objects and fields after the run
     bool secondsGiven = false;         // --seconds was on the command line
     std::string screenshot;            // PNG file to write after the run (window only)

@@ -29,6 +29,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/render_loop.h"
 #include "engine/simulation_hash.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/pointer_dispatcher.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
@@ -86,9 +87,20 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
         scene = *first;
     }
     // Devices without hardware: scripts and tests inject their events.
+    // --mobile: a phone's devices, a touch screen and an accelerometer, in place of the mouse.
+    struct MobileGuard {
+        bool was = engine::platform::isMobilePlatform();
+        ~MobileGuard() { engine::platform::setForceMobile(was); }
+    } mobileGuard;
+    if (options.mobile) engine::platform::setForceMobile(true);
     engine::input::InputSystem input;
     input.addKeyboard();
-    input.addMouse();
+    if (options.mobile) {
+        input.addTouchscreen();
+        input.addAccelerometer();
+    } else {
+        input.addMouse();
+    }
     // Installed before the scene loads, so sounds started at load are heard;
     // put back to recording only when the run ends.
     struct OutputGuard {

@@ -6,17 +6,21 @@
 #include "engine/audio/openal_output.h"
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_input_translator.h"
+#include "engine/input/touchscreen.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <SDL.h>
 
 #include "app/headless_runner.h"
 #include "app/key_script.h"
+#include "app/desktop_tilt.h"
+#include "app/mouse_as_touch.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -117,6 +121,11 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     // Declared before the runtime: the scene's drivers let go of it when they are destroyed.
     engine::input::InputSystem input;
     engine::input::SdlInputTranslator translator(input);
+    struct MobileGuard {
+        bool was = engine::platform::isMobilePlatform();
+        ~MobileGuard() { engine::platform::setForceMobile(was); }
+    } mobileGuard;
+    if (options.mobile) engine::platform::setForceMobile(true);  // before the devices: a phone has no mouse
     translator.addDesktopDevices();
     translator.initGameControllers();
     // No sound device (a machine without sound, CI): one line, and the game runs silent.
@@ -129,8 +138,23 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         engine::log::info("[Audio] " + audioWhy + ": the game runs silent");
     engine::Runtime runtime;
     engine::platform::Window* w = window.get();
-    engine::Subscription pointerFeed = w->events.subscribe([w](const SDL_Event& e) {
+    std::optional<MouseAsTouch> mouseTouch;
+    if (options.mobile)
+        mouseTouch.emplace(input.touchscreen() ? *input.touchscreen() : input.addTouchscreen(), engine::pointerInput());
+    engine::Subscription pointerFeed = w->events.subscribe([w, &mouseTouch](const SDL_Event& e) {
+        // Fingers reach the widgets from the translator below, under the touch screen's ids.
+        if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) return;
+        if (mouseTouch && mouseTouch->handle(e, w->size(), w->drawableSize())) return;
         engine::platform::feedPointer(engine::pointerInput(), e, w->size(), w->drawableSize());
+    });
+    // The widgets name a finger as the touch screen does, so a button can tell when its finger lifts.
+    engine::Subscription fingerFeed = translator.fingers.subscribe([](const engine::input::SdlInputTranslator::Finger& f) {
+        if (f.phase == engine::input::TouchPhase::Began) engine::pointerInput().press(f.touchId, f.position);
+        else if (f.phase == engine::input::TouchPhase::Moved) engine::pointerInput().move(f.touchId, f.position);
+        else {
+            engine::pointerInput().release(f.touchId, f.position);
+            engine::pointerInput().leave(f.touchId);
+        }
     });
     engine::Subscription inputFeed = w->events.subscribe([&translator](const SDL_Event& e) { translator.handle(e); });
     runtime.addHook(engine::Runtime::Hook::Input, [w] { w->pollEvents(); });
@@ -138,6 +162,12 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         auto keys = loadKeyScript(options.keys, why);
         if (!keys) return fail(2, why);
         installKeyScript(runtime, input, std::move(*keys));
+    }
+    // A desktop as a phone: the bracket keys tilt it when it has no sensor of its own.
+    std::optional<DesktopTilt> tilt;
+    if (options.mobile && !translator.initSensors() && input.keyboard()) {
+        tilt.emplace(*input.keyboard(), input.addAccelerometer());
+        runtime.addHook(engine::Runtime::Hook::Input, [&tilt] { tilt->update(engine::Time::unscaledDeltaTime()); });
     }
     input.attach(runtime);  // after the events of the frame are in
     engine::installWidgetInput(runtime);

@@ -9,6 +9,7 @@
 #include "game/fps_counter.h"
 #include "game/game_controller.h"
 #include "game/help_overlay.h"
+#include "game/key_bindings_panel.h"
 #include "game/menu.h"
 #include "game/menu_action.h"
 #include "game/menu_manager.h"
@@ -39,6 +40,7 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<MenuAction>();
     engine::typeRegistry().addComponent<OrbitingView>();
     engine::typeRegistry().addComponent<SoundOptions>();
+    engine::typeRegistry().addComponent<KeyBindingsPanel>();
 }
 
 }  // namespace game

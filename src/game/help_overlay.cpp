@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input_control.h"
+#include "engine/platform/platform.h"
 #include "input/user_input.h"
 
 namespace game {
@@ -28,7 +29,8 @@ void HelpOverlay::onStart() {
     _Keys.reset();
     // Until a device is used, a pad chosen in the menu is the one expected in hand.
     _Device = input::UserInput::DevicePlayer1 ? Device::Gamepad : Device::Keyboard;
-    const bool show = !_FirstDriveDone && ShowSeconds > 0.0f;
+    // A phone's controls are on the screen, labelled: keys would only cover them.
+    const bool show = !_FirstDriveDone && ShowSeconds > 0.0f && !engine::platform::isMobilePlatform();
     _FirstDriveDone = true;
     _AutoHideAt = show ? engine::Time::realtimeSinceStartup() + ShowSeconds : -1.0f;
     if (Panel) Panel->setActive(show);

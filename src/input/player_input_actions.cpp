@@ -1,5 +1,7 @@
 #include "input/player_input_actions.h"
 
+#include "input/key_bindings.h"
+
 #include "engine/core/log.h"
 #include "engine/input/action_map.h"
 #include "input/input_documents.h"
@@ -12,6 +14,7 @@ PlayerInputCollection::PlayerInputCollection(const char* document, const char* d
         engine::log::error(engine::str("[", documentName, "] the embedded action document was rejected"));
         return;
     }
+    ApplyKeyOverrides(*asset_);  // the player's own keys, on top of the document's
     map_ = asset_->findMap("Input");
     if (!map_) {
         engine::log::error(engine::str("[", documentName, "] no action map \"Input\""));

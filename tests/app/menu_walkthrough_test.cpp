@@ -97,7 +97,7 @@ TEST(MenuWalkthrough, KeysAndClicksTakeAPlayerFromTheMenuThroughADriveAndBack) {
         double at;
         std::string scene;
         bool paused = false, help = false;
-        std::string car;
+        std::string car, carObject;
         float distance = 0;
     };
     std::vector<Seen> seen;
@@ -111,6 +111,7 @@ TEST(MenuWalkthrough, KeysAndClicksTakeAPlayerFromTheMenuThroughADriveAndBack) {
         if (auto helps = runtime.scene().findComponents<game::HelpOverlay>(); !helps.empty()) s.help = helps.front()->Shown();
         if (game::GameController* gc = game::GameController::Instance(); gc && gc->PlayerCar1) {
             s.car = gc->PlayerCar1->VehicleName;
+            s.carObject = gc->PlayerCar1->object().name();
             const glm::vec3 p = gc->PlayerCar1->transform().position();
             if (std::isnan(start.x)) start = p;
             s.distance = glm::length(p - start);
@@ -127,7 +128,7 @@ TEST(MenuWalkthrough, KeysAndClicksTakeAPlayerFromTheMenuThroughADriveAndBack) {
         return seen.back();
     };
     EXPECT_EQ(at(0.5).scene, "menulevel");
-    EXPECT_EQ(at(1.5).scene, "proving_ground") << "the free-drive button";
+    EXPECT_EQ(at(1.5).scene, "mp1") << "the free-drive button";
     EXPECT_TRUE(at(1.5).help) << "shown for the first seconds of the first drive";
     EXPECT_FALSE(at(10.0).help);
     EXPECT_GT(at(11.4).distance, 100.0f) << "W drives";
@@ -140,11 +141,15 @@ TEST(MenuWalkthrough, KeysAndClicksTakeAPlayerFromTheMenuThroughADriveAndBack) {
     EXPECT_FALSE(at(13.5).paused);
     EXPECT_TRUE(at(14.5).help) << "F1";
     EXPECT_FALSE(at(15.3).help) << "F1 again";
-    EXPECT_EQ(at(15.3).car, "hatchback");
-    EXPECT_EQ(at(16.0).car, "sportscar") << "N brings in the settings' next car";
+    EXPECT_EQ(at(15.3).car, "sportscar");
+    EXPECT_EQ(at(15.3).carObject, "PlayerCar");
+    // Every car of the map is in the cycle, the AI's too: the next after the
+    // player's own is the ring road's race car, still driven by its AI.
+    EXPECT_EQ(at(16.0).carObject, "RingRacer") << "N takes the next car of the map";
     EXPECT_EQ(stepsBetween(17.1, 17.5), 0) << "paused again before going back to the menu";
     EXPECT_EQ(at(18.0).scene, "menulevel") << "the pause menu's back-to-menu button";
-    EXPECT_EQ(at(20.0).scene, "crash_test") << "the car-smashing button";
+    EXPECT_EQ(at(20.0).scene, "MobileScene") << "the car-smashing button";
+    EXPECT_EQ(at(20.0).carObject, "PlayerCar");
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 

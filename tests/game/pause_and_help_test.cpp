@@ -13,6 +13,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/input_system.h"
 #include "engine/input/keyboard.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/preferences.h"
 #include "foundation/foundation_types.h"
 #include "foundation/settings.h"
@@ -183,6 +184,15 @@ TEST_F(DrivingHud, HelpShowsForTheFirstSecondsOfTheFirstDriveOnly) {
     EXPECT_TRUE(help->Shown()) << "asked for, it stays";
     press("f1");
     EXPECT_FALSE(help->Shown());
+}
+
+TEST_F(DrivingHud, OnAPhoneHelpWaitsToBeAskedFor) {
+    engine::platform::setForceMobile(true);
+    loadDrivingScene();
+    EXPECT_FALSE(help->Shown());
+    press("f1");
+    EXPECT_TRUE(help->Shown());
+    engine::platform::setForceMobile(false);
 }
 
 TEST_F(DrivingHud, HelpFollowsTheDeviceInUse) {

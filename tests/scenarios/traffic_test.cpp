@@ -67,6 +67,22 @@ protected:
         }
         return nullptr;
     }
+    // Looks at every driving car: off the road counts (the first one named), and each lane's share.
+    void sample() {
+        for (traffic::TrafficCarControl* c : active()) {
+            const glm::vec3 p = c->transform().position();
+            if (groundUnder(p) != asphalt && ++offRoad == 1)
+                firstOff = c->object().name() + " at " + std::to_string(p.x) + ", " + std::to_string(p.z);
+            const glm::vec3 f = c->transform().forward();
+            ++laneSamples[c->Lane()->object().name() + (f.z >= 0 ? "+z" : "-z")];
+        }
+    }
+    int samplesOn(const std::string& lanePrefix) const {
+        int n = 0;
+        for (const auto& [lane, count] : laneSamples)
+            if (lane.rfind(lanePrefix, 0) == 0) n += count;
+        return n;
+    }
     std::set<traffic::TrafficCarControl*> active() const {
         std::set<traffic::TrafficCarControl*> out;
         for (const auto& c : manager->Pool())
@@ -79,6 +95,9 @@ protected:
     vehicle::GroundConfig* asphalt = nullptr;
     std::vector<engine::Subscription> hits;
     int trafficHits = 0;
+    int offRoad = 0;
+    std::string firstOff;
+    std::map<std::string, int> laneSamples;  // lane name and "+z" / "-z" for its heading
 };
 
 TEST_F(TrafficOnTheMap, FillsKeepsItsLanesAndThinsOutOfSight) {
@@ -98,26 +117,29 @@ TEST_F(TrafficOnTheMap, FillsKeepsItsLanesAndThinsOutOfSight) {
     EXPECT_EQ(manager->CurrentDensity(), 20) << "after 10 s";
 
     // Five minutes of traffic, looked at every half second.
-    int offRoad = 0, queued = 0;
-    std::string firstOff;
+    int queued = 0;
     for (int i = 0; i < 600; ++i) {
         run(0.5f);
+        sample();
         for (traffic::TrafficCarControl* c : active()) {
-            const glm::vec3 p = c->transform().position();
-            if (groundUnder(p) != asphalt && ++offRoad == 1)
-                firstOff = c->object().name() + " at " + std::to_string(p.x) + ", " + std::to_string(p.z);
             const auto* car = c->object().getComponent<vehicle::CarController>();
-            if (car->CurrentSpeed() < 0.5f && glm::length(p - player->transform().position()) < 60.0f) ++queued;
+            if (car->CurrentSpeed() < 0.5f && glm::length(c->transform().position() - player->transform().position()) < 60.0f) ++queued;
         }
     }
     EXPECT_EQ(offRoad, 0) << "samples of traffic off the road, first " << firstOff;
     EXPECT_EQ(trafficHits, 0) << "collisions between traffic cars";
     EXPECT_GT(queued, 0) << "no traffic car ever waited behind the standing car";
     EXPECT_EQ(manager->CurrentDensity(), 20);
+    // The town's two loops, round its corners and through its crossings, as well as the ring.
+    EXPECT_GT(samplesOn("TrafficLane"), 0);
+    EXPECT_GT(samplesOn("TrafficTownLoop0"), 100);
+    EXPECT_GT(samplesOn("TrafficTownLoop1"), 100);
 
     // Down to five: a car may only leave where no one sees it. The standing car
-    // moves off the road beside it, so the queue drives off, some of it in view.
-    player->transform().setPositionAndRotation({-150.0f, 0.3f, 400.0f}, engine::lookRotation({0, 0, 1}));
+    // moves off the road inside the ring's south straight, so the queue drives
+    // off; its camera keeps looking south, over the straight's lanes and the map's
+    // edge, with the town's loops behind it (a loop wholly in view could never thin out).
+    player->transform().setPositionAndRotation({-150.0f, 0.3f, -400.0f}, engine::lookRotation({0, 0, -1}));
     manager->SetDensity(5);
     std::map<traffic::TrafficCarControl*, glm::vec3> last;
     for (traffic::TrafficCarControl* c : active()) last[c] = c->transform().position();
@@ -132,6 +154,31 @@ TEST_F(TrafficOnTheMap, FillsKeepsItsLanesAndThinsOutOfSight) {
     }
     EXPECT_EQ(manager->CurrentDensity(), 5);
     EXPECT_EQ(seenLeaving, 0) << "cars that vanished in sight";
+}
+
+TEST_F(TrafficOnTheMap, KeepsToTheHighwayTurningRoundAtItsEnds) {
+    // The player stands on the grass between the ring and the highway, by its south end.
+    player->transform().setPositionAndRotation({775.0f, 0.3f, -620.0f}, engine::lookRotation({0, 0, 1}));
+    manager->SetDensity(20);
+    std::map<traffic::TrafficCarControl*, float> heading;  // each car's last direction along z
+    int turnedRound = 0;
+    for (int i = 0; i < 360; ++i) {  // three minutes
+        run(0.5f);
+        sample();
+        for (traffic::TrafficCarControl* c : active()) {
+            if (c->Lane()->object().name() != "TrafficHighway") continue;
+            const float z = c->transform().forward().z;
+            if (std::abs(z) < 0.9f) continue;  // in a turn
+            auto [it, fresh] = heading.try_emplace(c, z);
+            if (!fresh && it->second * z < 0.0f) ++turnedRound;
+            it->second = z;
+        }
+    }
+    EXPECT_GT(turnedRound, 0) << "no car turned round at an end";
+    EXPECT_EQ(offRoad, 0) << "samples of traffic off the road, first " << firstOff;
+    EXPECT_EQ(trafficHits, 0) << "collisions between traffic cars";
+    EXPECT_GT(laneSamples["TrafficHighway+z"], 100) << "north on the east side";
+    EXPECT_GT(laneSamples["TrafficHighway-z"], 100) << "south on the west side";
 }
 
 }  // namespace

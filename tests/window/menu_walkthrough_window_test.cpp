@@ -2,7 +2,9 @@
 // clicks: the menu, free drive, 100 m down the road, pause, resume, F1, N,
 // back to the menu and into car smashing. The pictures are checked: the menu
 // is more than its backdrop, the pause menu darkens the drive and shows its
-// panel, F1 brings the help panel, N the yellow car.
+// panel, F1 brings the help panel; free drive and car smashing start in the
+// yellow sports car, and N moves to the ring road's racer (yellow too, so the
+// headless walk tells the cars apart by name).
 //
 // Runs inside a virtual display (see run_in_virtual_display.sh).
 
@@ -129,7 +131,8 @@ TEST(MenuWalkthroughWindow, MenuDrivePauseHelpNextCarAndBackAreDrawn) {
     EXPECT_GT(menu.share(0.3f, 0.3f, 0.75f, 0.75f, [](Rgb c) { return redPaint(c) || yellowPaint(c); }), 0.05f)
         << "the backdrop's cars are behind it";
 
-    EXPECT_GT(drive.share(0.3f, 0.4f, 0.7f, 0.9f, redPaint), 0.02f) << "the red car is driven";
+    EXPECT_GT(drive.share(0.3f, 0.4f, 0.7f, 0.9f, yellowPaint), 0.02f) << "the yellow sports car is driven";
+    EXPECT_LT(drive.share(0.3f, 0.4f, 0.7f, 0.9f, redPaint), 0.005f);
     EXPECT_LT(drive.share(0.01f, 0.02f, 0.35f, 0.3f, panelDark), 0.2f) << "the help has gone after the first seconds";
     // The top of the pause panel, over the sky of the drive.
     EXPECT_LT(drive.share(0.36f, 0.25f, 0.64f, 0.33f, panelDark), 0.1f);
@@ -140,12 +143,12 @@ TEST(MenuWalkthroughWindow, MenuDrivePauseHelpNextCarAndBackAreDrawn) {
 
     EXPECT_GT(help.share(0.01f, 0.02f, 0.35f, 0.3f, panelDark), 0.5f) << "F1 shows the help panel";
     EXPECT_GT(help.share(0.01f, 0.02f, 0.35f, 0.3f, whiteText), 0.003f);
-    EXPECT_GT(help.share(0.3f, 0.4f, 0.7f, 0.9f, redPaint), 0.02f) << "over the drive";
+    EXPECT_GT(help.share(0.3f, 0.4f, 0.7f, 0.9f, yellowPaint), 0.02f) << "over the drive";
 
-    EXPECT_GT(nextCar.share(0.3f, 0.4f, 0.7f, 0.9f, yellowPaint), 0.02f) << "N brings the yellow car";
-    EXPECT_LT(nextCar.share(0.3f, 0.4f, 0.7f, 0.9f, redPaint), 0.005f);
+    // Racing, and further ahead of the camera than a car that stood still.
+    EXPECT_GT(nextCar.share(0.35f, 0.35f, 0.65f, 0.75f, yellowPaint), 0.015f) << "N shows the ring road's racer";
 
-    EXPECT_GT(smashing.share(0.3f, 0.4f, 0.7f, 0.9f, redPaint), 0.02f) << "car smashing starts with the red car";
+    EXPECT_GT(smashing.share(0.3f, 0.4f, 0.7f, 0.9f, yellowPaint), 0.02f) << "car smashing starts with the sports car";
     EXPECT_LT(smashing.share(0.06f, 0.2f, 0.28f, 0.8f, panelDark), 0.3f) << "the menu has gone";
 
     if (!HasFailure()) std::filesystem::remove_all(dir);  // kept to look at otherwise

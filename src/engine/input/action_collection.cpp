@@ -120,21 +120,22 @@ void ActionCollection::resolve() {
     std::vector<InputDevice*> usable;
     for (InputDevice* d : s->devices())
         if (canUse(*d)) usable.push_back(d);
-    auto collect = [&usable](const ControlPath& path, std::vector<const InputControl*>& out) {
+    auto collect = [&usable](const ControlPath* path, std::vector<const InputControl*>& out) {
         out.clear();
+        if (!path) return;  // overridden to nothing
         for (InputDevice* d : usable)
-            if (&d->layout() == path.layout) out.push_back(&d->control(path.control));
+            if (&d->layout() == path->layout) out.push_back(&d->control(path->control));
     };
     for (InputAction* a : actions()) {
         for (InputBinding& b : a->bindings_) {
             const bool headLive = bindingLive(b.groups);
             if (!b.isComposite()) {
-                if (headLive) collect(b.path, b.controls);
+                if (headLive) collect(b.effectivePath(), b.controls);
                 else b.controls.clear();
                 continue;
             }
             for (BindingPart& p : b.parts) {
-                if (headLive || bindingLive(p.groups)) collect(p.path, p.controls);
+                if (headLive || bindingLive(p.groups)) collect(p.effectivePath(), p.controls);
                 else p.controls.clear();
             }
         }

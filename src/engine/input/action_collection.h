@@ -93,6 +93,7 @@ public:
 private:
     friend class ActionDocumentReader;
     friend class ActionMap;
+    friend class InputAction;
     friend class InputSystem;
     friend class InputUser;
 

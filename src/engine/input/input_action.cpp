@@ -241,4 +241,31 @@ bool InputAction::evaluate(const InputDevice* changed, const LifeFlag& collectio
     return collectionAlive.alive;
 }
 
+namespace {
+BindingOverride* overrideOf(std::vector<InputBinding>& bindings, std::size_t binding, int part) {
+    if (binding >= bindings.size()) return nullptr;
+    InputBinding& b = bindings[binding];
+    if (part < 0) return b.isComposite() ? nullptr : &b.override_;
+    if (static_cast<std::size_t>(part) >= b.parts.size()) return nullptr;
+    return &b.parts[static_cast<std::size_t>(part)].override_;
+}
+}  // namespace
+
+bool InputAction::applyBindingOverride(std::size_t binding, int part, std::optional<ControlPath> path) {
+    BindingOverride* o = overrideOf(bindings_, binding, part);
+    if (!o) return false;
+    o->active = true;
+    o->path = std::move(path);
+    collection().invalidate();
+    return true;
+}
+
+bool InputAction::removeBindingOverride(std::size_t binding, int part) {
+    BindingOverride* o = overrideOf(bindings_, binding, part);
+    if (!o) return false;
+    *o = BindingOverride{};
+    collection().invalidate();
+    return true;
+}
+
 }  // namespace engine::input

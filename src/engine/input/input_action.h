@@ -82,6 +82,14 @@ public:
     ActionCollection& collection() const;
     std::span<const InputBinding> bindings() const { return bindings_; }
 
+    // Replaces the path of binding `binding` (of its part `part` for a composite;
+    // -1 for the binding itself) until removed; nullopt binds it to nothing. The
+    // document's path stays in the record. Takes effect at the next input update.
+    // False when there is no such binding or part.
+    bool applyBindingOverride(std::size_t binding, int part, std::optional<ControlPath> path);
+    // Back to the document's path; false when there is no such binding or part.
+    bool removeBindingOverride(std::size_t binding, int part);
+
     // Enabled with its map.
     bool enabled() const;
     ActionPhase phase() const { return phase_; }

@@ -11,6 +11,7 @@
 // A part may appear several times (two keys for "negative"); the most actuated counts.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,19 @@ struct CompositeParams {
     bool normalize = true;  // vector2: diagonals have length 1
 };
 
+// A path that replaces a binding's own at run time (a player's own keys): another
+// control, or none at all, which leaves the binding without controls.
+struct BindingOverride {
+    bool active = false;
+    std::optional<ControlPath> path;  // unset while active: bound to nothing
+};
+
 struct BindingPart {
     CompositePart part = CompositePart::Negative;
     ControlPath path;
+    BindingOverride override_;
+    // The path in use: the override's while one is active (nullptr: none), else `path`.
+    const ControlPath* effectivePath() const { return override_.active ? (override_.path ? &*override_.path : nullptr) : &path; }
     std::vector<std::string> groups;  // lower-case binding groups
     std::vector<Processor> processors;
     std::vector<const InputControl*> controls;  // resolved on the devices the collection may use
@@ -44,6 +55,8 @@ struct InputBinding {
     std::string where;  // place in its document ("/maps/0/actions/2/bindings/1"), for messages
     CompositeKind composite = CompositeKind::None;
     ControlPath path;  // when not a composite
+    BindingOverride override_;
+    const ControlPath* effectivePath() const { return override_.active ? (override_.path ? &*override_.path : nullptr) : &path; }
     CompositeParams params;
     std::vector<BindingPart> parts;
     std::vector<std::string> groups;  // lower-case binding groups

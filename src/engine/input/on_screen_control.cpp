@@ -14,9 +14,10 @@ void OnScreenControl::setControlPathInternal(const std::string& path) {
 }
 
 void OnScreenControl::refreshControl() {
-    if (!device_) return;
+    // While enabled the new path takes effect at once, also after a bad or empty one.
+    if (!device_ && !isActiveAndEnabled()) return;
     release();
-    acquire();
+    if (isActiveAndEnabled()) acquire();
 }
 
 const InputControl* OnScreenControl::control() const {

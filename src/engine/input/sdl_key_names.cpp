@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL_scancode.h>
 
+#include <cctype>
 #include <map>
+#include <string>
 
 namespace engine::input {
 
@@ -51,6 +53,22 @@ std::string_view keyNameOfScancode(int scancode) {
     static const std::map<int, std::string_view> table = buildTable();
     auto it = table.find(scancode);
     return it == table.end() ? std::string_view{} : it->second;
+}
+
+int scancodeOfKeyName(std::string_view name) {
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    static const std::map<std::string, int> reverse = [&] {
+        std::map<std::string, int> r;
+        for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+            if (const std::string_view n = keyNameOfScancode(code); !n.empty()) r.emplace(lower(n), code);
+        return r;
+    }();
+    auto it = reverse.find(lower(name));
+    return it == reverse.end() ? 0 : it->second;
 }
 
 }  // namespace engine::input

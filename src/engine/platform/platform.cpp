@@ -26,4 +26,9 @@ void requestQuit() { g_quit = true; }
 bool quitRequested() { return g_quit; }
 void clearQuitRequest() { g_quit = false; }
 
+Event<bool>& focusChanged() {
+    static Event<bool> event;
+    return event;
+}
+
 }  // namespace engine::platform

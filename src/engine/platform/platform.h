@@ -1,6 +1,8 @@
 #pragma once
 // Properties of the device and build the game runs on.
 
+#include "engine/core/event.h"
+
 namespace engine::platform {
 
 // Phones and tablets. Desktop builds answer false unless forced (to try the
@@ -13,5 +15,10 @@ void setForceMobile(bool force);
 void requestQuit();
 bool quitRequested();
 void clearQuitRequest();
+
+// Raised with true when the application gets the input focus back (a phone's
+// game brought to the front, the window clicked again) and false when it loses
+// it; the window raises it from the platform's events.
+Event<bool>& focusChanged();
 
 }  // namespace engine::platform

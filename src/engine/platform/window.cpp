@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/window_settings.h"
 #include "engine/render/screen.h"
 
@@ -75,6 +76,8 @@ bool Window::pollEvents() {
         if (e.type == SDL_QUIT) quit_ = true;
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
             screen::setSize(drawableSize());
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+            focusChanged().invoke(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         events.invoke(e);
     }
     return !quit_;

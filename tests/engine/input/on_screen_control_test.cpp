@@ -95,4 +95,18 @@ TEST_F(InputOnScreen, ChangingThePathWhileEnabledMovesTheWidget) {
     EXPECT_EQ(a.readFloat(), 1.0f);
 }
 
+TEST_F(InputOnScreen, APathSetWhileEnabledAfterABadOneTakesEffect) {
+    InputAction& a = action(load(singleAction("value", "axis", R"J([{"path": "<Gamepad>/rightTrigger"}])J")));
+    TestWidget* w = widget("");  // a widget made in code, its path given once it is alive
+    ASSERT_EQ(w->control(), nullptr);
+    w->setControlPathInternal("<Gamepad>/rightTrigger");
+    ASSERT_NE(w->control(), nullptr);
+    w->sendValueToControl(1.0f);
+    update();
+    EXPECT_EQ(a.readFloat(), 1.0f);
+    w->setEnabled(false);
+    w->setControlPathInternal("<Gamepad>/leftTrigger");
+    EXPECT_EQ(w->control(), nullptr) << "a disabled widget holds nothing";
+}
+
 }  // namespace
