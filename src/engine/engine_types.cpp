@@ -4,7 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/input/input_types.h"
 #include "engine/physics/physics_types.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/render/render_types.h"
 #include "engine/terrain/terrain.h"
 #include "engine/ui/rect_transform.h"

@@ -27,8 +27,8 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/mesh_filter.h"
 
 namespace damage {
 

@@ -4,7 +4,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/shape_builders.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 
 namespace engine {
 

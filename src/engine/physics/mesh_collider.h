@@ -14,7 +14,7 @@
 // vertices as they move.
 
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace engine {
 

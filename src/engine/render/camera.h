@@ -11,7 +11,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/layer_mask.h"
 #include "engine/math/color.h"
-#include "engine/ui/rect.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 

@@ -19,7 +19,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/math/color.h"
-#include "engine/render/instance_id.h"
+#include "engine/core/instance_id.h"
 #include "engine/render/property_id.h"
 #include "engine/render/texture.h"
 

@@ -4,7 +4,7 @@
 #include "engine/render/animation_controller.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/renderer.h"

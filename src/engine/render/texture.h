@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/reflection.h"
-#include "engine/render/instance_id.h"
+#include "engine/core/instance_id.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/layer_mask.h"
 #include "engine/render/frustum.h"
-#include "engine/ui/rect.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 

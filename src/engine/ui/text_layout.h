@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ui/font.h"
-#include "engine/ui/rect.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 

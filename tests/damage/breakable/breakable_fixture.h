@@ -17,7 +17,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 #include "foundation/game_controller_base.h"
 
 namespace breakable_testing {

@@ -7,7 +7,7 @@
 
 #include "breakable_fixture.h"
 #include "engine/physics/raycast_hit.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 using namespace damage;
 

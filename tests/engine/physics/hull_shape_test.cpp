@@ -10,7 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/shape_builders.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 using namespace engine;
 

@@ -17,7 +17,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace physics_testing {
 

@@ -12,8 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/render/gltf_loader.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/gltf_loader.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/render/render_types.h"
 
 using namespace engine;
