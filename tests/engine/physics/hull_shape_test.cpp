@@ -9,8 +9,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/physics/shape_builders.h"
 #include "engine/mesh/mesh.h"
+#include "engine/physics/shape_builders.h"
 
 using namespace engine;
 
