@@ -12,7 +12,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_object.h"
-#include "engine/engine_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/terrain/terrain.h"
 
@@ -70,7 +71,10 @@ TEST(TerrainData, HillsWeightsShareEachCellAndTheBordersMeetTheFlatGround) {
 
 class TerrainScene : public ::testing::Test {
 protected:
-    void SetUp() override { registerEngineTypes(); }
+    void SetUp() override {
+        registerPhysicsTypes();
+        typeRegistry().addComponent<Terrain>();
+    }
     // One object loaded from a scene document, as a scene file would make it.
     SceneObject* load(const Json& components, const glm::vec3& position) {
         const Json document = {{"objects", {{{"name", "Ground"}, {"position", {position.x, position.y, position.z}},
