@@ -12,11 +12,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_filter.h"
 #include "foundation/game_controller_base.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "engine/core/scene.h"
 #include "engine/math/math.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_backend.h"
@@ -24,6 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_types.h"
 
 using namespace engine;
 
@@ -164,6 +165,7 @@ void BM_WidgetOverlay(benchmark::State& state) {
         label->addComponent<RectTransform>()->sizeDelta = {50, 20};
         label->addComponent<Text>()->text = "123";
     }
+    registerUiTypes();  // installs the overlay builder the frame calls
     RenderSystem& system = field.scene.system<RenderSystem>();
     FrameBuilder builder;
     FrameSubmission frame;

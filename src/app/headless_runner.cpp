@@ -1,6 +1,5 @@
 #include "app/headless_runner.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "app/key_script.h"
 #include "app/scripted_driver.h"
 #include "app/session.h"
+#include "app/start_scene.h"
 #include "app/telemetry.h"
 #include "camera/camera_types.h"
 #include "damage/breakable/breakable_types.h"
@@ -33,7 +33,6 @@
 #include "engine/ui/pointer_dispatcher.h"
 #include "foundation/foundation_types.h"
 #include "game/game_types.h"
-#include "game/menu_manager.h"
 #include "game/session_statics.h"
 #include "game/traffic/traffic_types.h"
 #include "input/input_game_types.h"
@@ -74,17 +73,11 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     engine::seedGlobalRandom(options.seed.value_or(0));
     game::ResetSessionStatics();
 
-    std::string scene = options.scene;
-    if (scene.empty()) {
-        // No one clicks through a menu in a headless run: it starts in the first
-        // scene that is not the menu (the window starts at the menu itself).
-        const auto& build = engine::resources().buildScenes();
-        const auto first = std::find_if(build.begin(), build.end(), [](const std::string& s) { return s != game::MenuManager::MenuScene; });
-        if (first == build.end()) {
-            if (error) *error = "the build's scene list holds no scene but the menu";
-            return 2;
-        }
-        scene = *first;
+    std::string sceneError;
+    const std::optional<std::string> scene = startScene(options, RunKind::Headless, sceneError);
+    if (!scene) {
+        if (error) *error = sceneError;
+        return 2;
     }
     // Devices without hardware: scripts and tests inject their events.
     // --mobile: a phone's devices, a touch screen and an accelerometer, in place of the mouse.
@@ -134,7 +127,7 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     input.attach(runtime);
     engine::installNullRenderer(runtime);  // visibility from the camera frusta, as in a window
     std::string loadError;
-    if (!runtime.loadSceneNow(scene, &loadError)) {
+    if (!runtime.loadSceneNow(*scene, &loadError)) {
         if (error) *error = loadError;
         return 2;
     }

@@ -21,6 +21,7 @@
 #include "app/key_script.h"
 #include "app/desktop_tilt.h"
 #include "app/mouse_as_touch.h"
+#include "app/start_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -111,12 +112,8 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     if (!gl) return fail(1, "cannot draw: " + why);
     engine::gl::GlRenderer* glRenderer = gl.get();
 
-    std::string scene = options.scene;
-    if (scene.empty()) {
-        const auto& build = engine::resources().buildScenes();
-        if (build.empty()) return fail(2, "the build's scene list is empty");
-        scene = build.front();
-    }
+    const std::optional<std::string> scene = startScene(options, RunKind::Window, why);
+    if (!scene) return fail(2, why);
 
     // Declared before the runtime: the scene's drivers let go of it when they are destroyed.
     engine::input::InputSystem input;
@@ -174,7 +171,7 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     auto renderer = engine::installRenderer(runtime, std::move(gl));
 
     std::string loadError;
-    if (!runtime.loadSceneNow(scene, &loadError)) return fail(2, loadError);
+    if (!runtime.loadSceneNow(*scene, &loadError)) return fail(2, loadError);
     applySessionOptions(runtime, options);
     if (std::string driveError; !applyDriveOptions(runtime, options, driveError)) return fail(2, driveError);
 

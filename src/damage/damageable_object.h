@@ -12,7 +12,7 @@
 #include "engine/core/event.h"
 #include "engine/core/field_rules.h"
 #include "engine/core/reflection.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 
 namespace damage {
 

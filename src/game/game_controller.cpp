@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/material.h"
@@ -13,10 +15,10 @@
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/input/keyboard.h"
+#include "engine/platform/window_settings.h"
 #include "engine/math/math.h"
 #include "foundation/extensions.h"
 #include "foundation/settings.h"
-#include "game/audio_stand_ins.h"
 
 namespace game {
 
@@ -117,7 +119,7 @@ void GameController::onStart() {
     }
 
     UpdateSelectedCars();
-    ScreenSleep::SetNeverSleep(true);
+    engine::platform::setKeepScreenOn(true);
 }
 
 void GameController::UpdateSelectedCars() {
@@ -154,8 +156,8 @@ input::InitializePlayer* GameController::UpdateSelectedCar(input::InitializePlay
         engine::log::info(engine::str("Player for ", name, " is initialized"));
     }
     if (car) {
-        AudioListener* listener = car->object().getComponent<AudioListener>();
-        if (!listener) listener = car->object().addComponent<AudioListener>();
+        auto* listener = car->object().getComponent<engine::AudioListener>();
+        if (!listener) listener = car->object().addComponent<engine::AudioListener>();
         listener->setEnabled(true);
     }
     return player;
@@ -165,7 +167,7 @@ void GameController::SetNextCar() {
     if (AllCars.empty()) return;  // nothing to cycle through (start-up found no car)
     CarController* current = PlayerCar1.get();
     if (current)
-        if (auto* listener = current->object().getComponent<AudioListener>()) listener->setEnabled(false);
+        if (auto* listener = current->object().getComponent<engine::AudioListener>()) listener->setEnabled(false);
     // The cycle is the cars at hand, then every car of the settings' list that
     // has none in the scene yet: those are brought in where the player stands.
     const std::vector<CarController*> unspawned = UnspawnedTemplates();
@@ -343,7 +345,8 @@ void GameController::ChangeTimeScale(float delta) {
     const float scale = std::clamp(engine::Time::timeScale() + delta, 0.1f, 2.0f);
     engine::Time::setTimeScale(scale);
     ShowTimeScale();
-    AudioBusPitch::Set("bus:/Game", scale);
+    engine::audio::setBusPitch("bus:/Game", scale);
+    engine::log::info(engine::str("[Audio] pitch of bus:/Game = ", scale));
 }
 
 void GameController::ShowTimeScale() {

@@ -3,15 +3,16 @@
 #include "input/key_bindings.h"
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/input/action_map.h"
-#include "input/input_documents.h"
 
 namespace input {
 
-PlayerInputCollection::PlayerInputCollection(const char* document, const char* documentName) {
-    asset_ = engine::input::ActionCollection::fromJson(document, documentName);
+PlayerInputCollection::PlayerInputCollection(const char* documentName) {
+    const auto file = engine::resources().root() / "input" / (std::string(documentName) + ".json");
+    asset_ = engine::input::ActionCollection::fromFile(file);
     if (!asset_) {
-        engine::log::error(engine::str("[", documentName, "] the embedded action document was rejected"));
+        engine::log::error(engine::str("[", documentName, "] the action document ", file.string(), " was rejected"));
         return;
     }
     ApplyKeyOverrides(*asset_);  // the player's own keys, on top of the document's
@@ -115,7 +116,7 @@ void PlayerInputCollection::subscribeCallbacks() {
     }
 }
 
-P1Input::P1Input() : PlayerInputCollection(kP1InputDocument, "P1Input") {}
-P2Input::P2Input() : PlayerInputCollection(kP2InputDocument, "P2Input") {}
+P1Input::P1Input() : PlayerInputCollection("P1Input") {}
+P2Input::P2Input() : PlayerInputCollection("P2Input") {}
 
 }  // namespace input

@@ -2,7 +2,9 @@
 // The players' action collections in the wrapper shape the game expects: the
 // built asset, the map "Input" with one reference per action, a callback
 // interface and cached control-scheme indices. P1Input and P2Input differ only
-// in the document they are built from.
+// in the document they are built from, assets/input/P1Input.json and
+// P2Input.json. Both list the same fifteen actions in the same order; only the
+// keyboard bindings differ, so a pad behaves the same for either player.
 
 #include <array>
 #include <functional>
@@ -110,8 +112,9 @@ public:
     InputActions Input() { return InputActions(*this); }
 
 protected:
-    // Builds the asset from `document`; a missing map or action is logged and its reference stays null.
-    PlayerInputCollection(const char* document, const char* documentName);
+    // Builds the asset from assets/input/<documentName>.json; a missing file, map or action is
+    // logged and its reference stays null.
+    explicit PlayerInputCollection(const char* documentName);
 
 private:
     InputAction* action(std::size_t index) const { return actions_[index]; }

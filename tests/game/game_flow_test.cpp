@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/text.h"
 #include "foundation/foundation_types.h"
 #include "foundation/settings.h"
-#include "game/audio_stand_ins.h"
 #include "game/game_controller.h"
 #include "game/game_types.h"
 #include "game/player_controller.h"
@@ -229,7 +229,7 @@ TEST_F(GameFlow, TimeScaleStepsAndItsText) {
     press("equals");
     EXPECT_EQ(text->text, "Time scale: 1.1");
     EXPECT_TRUE(t->activeSelf());
-    EXPECT_FLOAT_EQ(game::AudioBusPitch::Get("bus:/Game"), engine::Time::timeScale());
+    EXPECT_FLOAT_EQ(engine::audio::busPitch("bus:/Game"), engine::Time::timeScale());
     for (int i = 0; i < 15; ++i) controller->ChangeTimeScale(0.1f);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.0f);
     EXPECT_EQ(text->text, "Time scale: 2");

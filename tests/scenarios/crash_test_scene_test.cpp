@@ -10,7 +10,7 @@
 #include "app/scripted_driver.h"
 #include "damage/breakable/detachable_object.h"
 #include "damage/breakable/light_object.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 #include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/models/car_parts.h"

@@ -13,7 +13,7 @@
 #include "app/scripted_driver.h"
 #include "damage/breakable/vehicle_damage_controller.h"
 #include "engine/input/input_system.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 #include "support/scene_test.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/ground_detection.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/core/resources.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/render/mesh_filter.h"
 #include "game/disappearing_text.h"
 #include "support/scene_test.h"
 #include "vehicle/car_controller.h"

@@ -24,11 +24,11 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_filter.h"
 
 namespace damage {
 

@@ -28,6 +28,7 @@
 #include "engine/core/animation_curve.h"
 #include "engine/core/handle.h"
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 
@@ -290,6 +291,12 @@ template <>
 struct FieldTraits<Color> {
     static void read(Color& v, const Json& j, ReadContext& ctx);
     static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+// Rectangles: [x, y, width, height] or {"x", "y", "width", "height"}.
+template <>
+struct FieldTraits<Rect> {
+    static void read(Rect& v, const Json& j, ReadContext& ctx);
+    static Json write(const Rect& v) { return Json::array({v.min.x, v.min.y, v.size.x, v.size.y}); }
 };
 // Curves: [[time, value, inTangent, outTangent], ...] or the same as objects,
 // optionally wrapped as {"keys": [...]}.

@@ -172,24 +172,14 @@ Component* applyComponentEntry(SceneObject& object, const Json& entry, ReadConte
     return applyEntry(object, entry, ctx, preferExisting, nullptr);
 }
 
-std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadContext& ctx) {
-    std::vector<SceneObject*> roots;
-    if (!document.is_object()) {
-        ctx.error(std::string("expected a document object, got ") + jsonTypeName(document));
-        return roots;
-    }
-    auto objectsIt = document.find("objects");
-    if (objectsIt == document.end() || !objectsIt->is_array()) {
-        ctx.error("the document has no \"objects\" array");
-        return roots;
-    }
-    std::vector<Entry> entries;
-    flatten(*objectsIt, entries, ctx);
+namespace {
 
-    // 1. Objects (and template instances) with their ids.
+// Pass 1: every entry's object (a template's clone for an instance), and its id.
+void createObjects(std::vector<Entry>& entries, Scene& scene, ReadContext& ctx) {
     std::map<long long, std::string> idPlaces;
-    for (auto& entry : entries) {
-        PathGuard guard(ctx, entryPath(entries, static_cast<int>(&entry - entries.data())));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        PathGuard guard(ctx, entryPath(entries, static_cast<int>(i)));
         const Json& e = *entry.json;
         std::string name = "Object";
         readMember(e, "name", name, ctx);
@@ -211,7 +201,7 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
                 ctx.error(std::string("expected an integer id, got ") + jsonTypeName(*it));
             } else {
                 const long long id = it->get<long long>();
-                const std::string here = joinPath(entryPath(entries, static_cast<int>(&entry - entries.data())));
+                const std::string here = joinPath(entryPath(entries, static_cast<int>(i)));
                 if (auto [pos, fresh] = idPlaces.emplace(id, here); !fresh) {
                     ctx.error(str("duplicate id ", id, " (first used by ", pos->second, "); references reach the first"));
                 } else {
@@ -220,10 +210,11 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
             }
         }
     }
+}
 
-    // 2. Tree: nesting, then "parent" ids; a link that would close a cycle is refused. Links are
-    // decided first on entry indices and made afterwards from the top down, so no step walks a
-    // deep tree: each object is linked while it still has nothing below it from this file.
+// Pass 2a: each entry's parent index (-1: a root), from nesting, then "parent" ids; a link that
+// would close a cycle is refused. Decided on entry indices, before any object is linked.
+std::vector<int> decideParents(const std::vector<Entry>& entries, ReadContext& ctx) {
     std::unordered_map<const SceneObject*, int> indexOf;
     for (std::size_t i = 0; i < entries.size(); ++i) indexOf.emplace(entries[i].object, static_cast<int>(i));
     std::vector<int> parentOf(entries.size(), -1);
@@ -236,7 +227,7 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         return root;
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry& entry = entries[i];
+        const Entry& entry = entries[i];
         PathGuard guard(ctx, entryPath(entries, static_cast<int>(i)));
         const Json& e = *entry.json;
         int parent = entry.nestedParent;
@@ -263,9 +254,12 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         parentOf[i] = parent;
         rootOf[i] = parent;
     }
+    return parentOf;
+}
 
-    // Depths on the decided links; a chain of "parent" links deeper than the limit is cut each
-    // time it passes it, so every piece stays within the limit.
+// Pass 2b: depths on the decided links; a chain of "parent" links deeper than the limit is cut
+// each time it passes it (the cut entry becomes a root), so every piece stays within the limit.
+std::vector<int> limitDepths(const std::vector<Entry>& entries, std::vector<int>& parentOf, ReadContext& ctx) {
     std::vector<int> depthOf(entries.size(), -1);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::vector<int> chain;
@@ -291,6 +285,12 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
             depthOf[at] = depth;
         }
     }
+    return depthOf;
+}
+
+// Pass 2c: the links made from the top down, so no step walks a deep tree: each object is linked
+// while it still has nothing below it from this file.
+void linkTree(const std::vector<Entry>& entries, const std::vector<int>& parentOf, const std::vector<int>& depthOf) {
     std::vector<std::size_t> byDepth(entries.size());
     for (std::size_t i = 0; i < byDepth.size(); ++i) byDepth[i] = i;
     std::stable_sort(byDepth.begin(), byDepth.end(),
@@ -299,76 +299,119 @@ std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadC
         if (parentOf[i] < 0) continue;
         entries[i].object->transform().setParent(&entries[static_cast<std::size_t>(parentOf[i])].object->transform(), false);
     }
+}
+
+// The object's own values: activity, layer, tag and its place.
+void applyObjectValues(SceneObject& o, const Json& e, ReadContext& ctx) {
+    bool active = o.activeSelf();
+    if (readMember(e, "active", active, ctx)) o.setActive(active);
+    int layer = o.layer();
+    if (readMember(e, "layer", layer, ctx)) {
+        if (layer < 0 || layer > 31) {
+            ReadContext::Scope s(ctx, "layer");
+            ctx.error(str("layer ", layer, " is outside 0..31"));
+        } else {
+            o.setLayer(layer);
+        }
+    }
+    std::string tag = o.tag();
+    if (readMember(e, "tag", tag, ctx)) o.setTag(tag);
+    glm::vec3 v = o.transform().localPosition();
+    if (readCheckedMember<PlaceRule>(e, "position", v, ctx)) o.transform().setLocalPosition(v);
+    glm::quat q = o.transform().localRotation();
+    if (readMember(e, "rotation", q, ctx)) o.transform().setLocalRotation(q);
+    v = o.transform().localScale();
+    if (readCheckedMember<PlaceRule>(e, "scale", v, ctx)) o.transform().setLocalScale(v);
+}
+
+// "components": added, or for an instance the template's component of the type changed.
+void applyComponents(SceneObject& o, const Json& e, ReadContext& ctx) {
+    auto it = e.find("components");
+    if (it == e.end()) return;
+    ReadContext::Scope s(ctx, "components");
+    if (!it->is_array()) {
+        ctx.error(std::string("expected an array, got ") + jsonTypeName(*it));
+        return;
+    }
+    const bool instance = e.contains("prefab");
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        ReadContext::Scope si(ctx, i);
+        applyComponentEntry(o, (*it)[i], ctx, instance);
+    }
+}
+
+// "overrides": component entries for the instance or, with a "path", one of its children.
+void applyOverrides(SceneObject& o, const Json& e, ReadContext& ctx) {
+    auto it = e.find("overrides");
+    if (it == e.end()) return;
+    ReadContext::Scope s(ctx, "overrides");
+    if (!it->is_array()) {
+        ctx.error(std::string("expected an array, got ") + jsonTypeName(*it));
+        return;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        ReadContext::Scope si(ctx, i);
+        const Json& ov = (*it)[i];
+        SceneObject* target = &o;
+        if (ov.is_object() && ov.contains("path")) {
+            Transform* t = ov["path"].is_string() ? o.transform().find(ov["path"].get<std::string>()) : nullptr;
+            if (!t) {
+                ReadContext::Scope sp(ctx, "path");
+                ctx.error("no such child in the instance");
+                continue;
+            }
+            target = &t->object();
+        }
+        applyEntry(*target, ov, ctx, true, "path");
+    }
+}
+
+void warnUnknownObjectKeys(const Json& e, ReadContext& ctx) {
+    static const char* known[] = {"id",       "name",  "prefab", "parent",     "active",    "layer", "tag",
+                                  "position", "rotation", "scale", "components", "overrides", "children"};
+    for (auto it = e.begin(); it != e.end(); ++it) {
+        bool ok = false;
+        for (const char* k : known) ok = ok || it.key() == k;
+        if (!ok) {
+            ReadContext::Scope s(ctx, it.key());
+            ctx.warning("unknown key in an object entry");
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<SceneObject*> buildObjects(const Json& document, Scene& scene, ReadContext& ctx) {
+    std::vector<SceneObject*> roots;
+    if (!document.is_object()) {
+        ctx.error(std::string("expected a document object, got ") + jsonTypeName(document));
+        return roots;
+    }
+    auto objectsIt = document.find("objects");
+    if (objectsIt == document.end() || !objectsIt->is_array()) {
+        ctx.error("the document has no \"objects\" array");
+        return roots;
+    }
+    std::vector<Entry> entries;
+    flatten(*objectsIt, entries, ctx);
+
+    // 1. Objects (and template instances) with their ids.
+    createObjects(entries, scene, ctx);
+
+    // 2. The tree: parents decided, over-deep chains cut, links made.
+    std::vector<int> parentOf = decideParents(entries, ctx);
+    const std::vector<int> depthOf = limitDepths(entries, parentOf, ctx);
+    linkTree(entries, parentOf, depthOf);
 
     // 3. Object values and components.
-    for (auto& entry : entries) {
-        PathGuard guard(ctx, entryPath(entries, static_cast<int>(&entry - entries.data())));
-        const Json& e = *entry.json;
-        SceneObject& o = *entry.object;
-        bool active = o.activeSelf();
-        if (readMember(e, "active", active, ctx)) o.setActive(active);
-        int layer = o.layer();
-        if (readMember(e, "layer", layer, ctx)) {
-            if (layer < 0 || layer > 31) {
-                ReadContext::Scope s(ctx, "layer");
-                ctx.error(str("layer ", layer, " is outside 0..31"));
-            } else {
-                o.setLayer(layer);
-            }
-        }
-        std::string tag = o.tag();
-        if (readMember(e, "tag", tag, ctx)) o.setTag(tag);
-        glm::vec3 v = o.transform().localPosition();
-        if (readCheckedMember<PlaceRule>(e, "position", v, ctx)) o.transform().setLocalPosition(v);
-        glm::quat q = o.transform().localRotation();
-        if (readMember(e, "rotation", q, ctx)) o.transform().setLocalRotation(q);
-        v = o.transform().localScale();
-        if (readCheckedMember<PlaceRule>(e, "scale", v, ctx)) o.transform().setLocalScale(v);
-
-        const bool instance = e.contains("prefab");
-        if (auto it = e.find("components"); it != e.end()) {
-            ReadContext::Scope s(ctx, "components");
-            if (!it->is_array()) {
-                ctx.error(std::string("expected an array, got ") + jsonTypeName(*it));
-            } else {
-                for (std::size_t i = 0; i < it->size(); ++i) {
-                    ReadContext::Scope si(ctx, i);
-                    applyComponentEntry(o, (*it)[i], ctx, instance);
-                }
-            }
-        }
-        if (auto it = e.find("overrides"); it != e.end()) {
-            ReadContext::Scope s(ctx, "overrides");
-            if (!it->is_array()) {
-                ctx.error(std::string("expected an array, got ") + jsonTypeName(*it));
-            } else {
-                for (std::size_t i = 0; i < it->size(); ++i) {
-                    ReadContext::Scope si(ctx, i);
-                    const Json& ov = (*it)[i];
-                    SceneObject* target = &o;
-                    if (ov.is_object() && ov.contains("path")) {
-                        Transform* t = ov["path"].is_string() ? o.transform().find(ov["path"].get<std::string>()) : nullptr;
-                        if (!t) {
-                            ReadContext::Scope sp(ctx, "path");
-                            ctx.error("no such child in the instance");
-                            continue;
-                        }
-                        target = &t->object();
-                    }
-                    applyEntry(*target, ov, ctx, true, "path");
-                }
-            }
-        }
-        static const char* known[] = {"id",       "name",  "prefab", "parent",     "active",    "layer", "tag",
-                                      "position", "rotation", "scale", "components", "overrides", "children"};
-        for (auto it = e.begin(); it != e.end(); ++it) {
-            bool ok = false;
-            for (const char* k : known) ok = ok || it.key() == k;
-            if (!ok) {
-                ReadContext::Scope s(ctx, it.key());
-                ctx.warning("unknown key in an object entry");
-            }
-        }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        PathGuard guard(ctx, entryPath(entries, static_cast<int>(i)));
+        const Json& e = *entries[i].json;
+        SceneObject& o = *entries[i].object;
+        applyObjectValues(o, e, ctx);
+        applyComponents(o, e, ctx);
+        applyOverrides(o, e, ctx);
+        warnUnknownObjectKeys(e, ctx);
     }
 
     // 4. References, now that every object exists.

@@ -22,6 +22,7 @@
 // or an array; "processors" see processors.h; composites see input_binding.h.
 // "id" fields are accepted and ignored.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +50,8 @@ public:
     // collection starts disabled and joins `system` (the current one by default).
     static std::unique_ptr<ActionCollection> fromJson(std::string_view text, std::string_view documentName,
                                                       InputSystem* system = nullptr);
+    // The same from a file; problems are logged against the file's path.
+    static std::unique_ptr<ActionCollection> fromFile(const std::filesystem::path& file, InputSystem* system = nullptr);
     // The same from an already parsed document.
     static std::unique_ptr<ActionCollection> fromDocument(const nlohmann::json& document,
                                                           std::string_view documentName, InputSystem* system = nullptr);

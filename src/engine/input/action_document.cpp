@@ -226,4 +226,14 @@ std::unique_ptr<ActionCollection> ActionCollection::fromJson(std::string_view te
     return fromDocument(*doc, documentName, system);
 }
 
+std::unique_ptr<ActionCollection> ActionCollection::fromFile(const std::filesystem::path& file, InputSystem* system) {
+    std::string problem;
+    auto doc = readJsonFile(file, problem);
+    if (!doc) {
+        log::error(str(problem, "; action document rejected"));
+        return nullptr;
+    }
+    return fromDocument(*doc, file.string(), system);
+}
+
 }  // namespace engine::input

@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/physics/shape_builders.h"
-#include "engine/render/mesh_filter.h"
 
 namespace engine {
 

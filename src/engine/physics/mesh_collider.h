@@ -13,8 +13,8 @@
 // mesh: rebuilding after a deformation reuses it, so the hull follows the same
 // vertices as they move.
 
+#include "engine/mesh/mesh.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
 
 namespace engine {
 

@@ -8,10 +8,10 @@
 #include <span>
 
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
 #include "engine/core/layer_mask.h"
+#include "engine/core/reflection.h"
 #include "engine/math/color.h"
-#include "engine/ui/rect.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 

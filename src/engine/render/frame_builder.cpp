@@ -13,11 +13,12 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/ui/ui_renderer.h"
 
 namespace engine {
 
 namespace {
+
+OverlayBuilder gOverlayBuilder = nullptr;
 
 constexpr float kCasterReach = 200.0f;  // metres towards the sun that still cast into the shadow volume
 
@@ -102,6 +103,8 @@ void FrameSubmission::clear() {
     ui.clear();
 }
 
+void setOverlayBuilder(OverlayBuilder builder) { gOverlayBuilder = builder; }
+
 void FrameBuilder::build(RenderSystem& system, const glm::vec2& screenSize, FrameSubmission& out) {
     out.clear();
     particles_.clear();
@@ -130,7 +133,7 @@ void FrameBuilder::build(RenderSystem& system, const glm::vec2& screenSize, Fram
         fillCameraPass(out.cameras[i], out);
     }
     assignLights(out);
-    buildUiDrawList(system.scene(), screenSize, out.ui);
+    if (gOverlayBuilder) gOverlayBuilder(system.scene(), screenSize, out.ui);
     system.countEvaluatedFrame();
 }
 

@@ -10,9 +10,16 @@
 namespace engine {
 
 class RenderSystem;
+class Scene;
 class Renderer;
 class ParticleSystem;
 class TrailRenderer;
+
+// Fills a frame's widget overlay. The ui library installs its builder when its types are
+// registered: render draws whatever list it is given and knows no widgets. Without a builder a
+// frame has no overlay.
+using OverlayBuilder = void (*)(Scene& scene, const glm::vec2& screenSize, UiDrawList& out);
+void setOverlayBuilder(OverlayBuilder builder);
 
 class FrameBuilder {
 public:

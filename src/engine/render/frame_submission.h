@@ -9,12 +9,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/mesh/mesh.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh.h"
 #include "engine/render/quality.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/render/visibility.h"
-#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 

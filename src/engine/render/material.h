@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/instance_id.h"
 #include "engine/core/reflection.h"
 #include "engine/math/color.h"
-#include "engine/render/instance_id.h"
 #include "engine/render/property_id.h"
 #include "engine/render/texture.h"
 

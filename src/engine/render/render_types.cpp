@@ -1,10 +1,10 @@
 #include "engine/render/render_types.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/render/animation_controller.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/renderer.h"

@@ -1,7 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include "engine/core/scene.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/render/render_system.h"
 
 namespace engine {

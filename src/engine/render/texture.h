@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/instance_id.h"
 #include "engine/core/reflection.h"
-#include "engine/render/instance_id.h"
 
 namespace engine {
 

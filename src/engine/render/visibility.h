@@ -8,8 +8,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/layer_mask.h"
+#include "engine/math/rect.h"
 #include "engine/render/frustum.h"
-#include "engine/ui/rect.h"
 
 namespace engine {
 

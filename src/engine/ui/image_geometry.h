@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/ui/rect.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 

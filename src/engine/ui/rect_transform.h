@@ -17,7 +17,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
-#include "engine/ui/rect.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 

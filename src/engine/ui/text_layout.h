@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/rect.h"
 #include "engine/ui/font.h"
-#include "engine/ui/rect.h"
 
 namespace engine {
 

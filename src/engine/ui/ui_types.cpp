@@ -1,6 +1,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/render/frame_builder.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_renderer.h"
 
 namespace engine {
 
@@ -20,6 +22,7 @@ void registerUiTypes() {
     r.addComponent<Button>();
     r.addComponent<Slider>();
     r.addComponent<Dropdown>();
+    setOverlayBuilder(buildUiDrawList);
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace vehicle {
 

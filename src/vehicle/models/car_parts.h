@@ -14,7 +14,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 #include "vehicle/models/car_model.h"
 #include "vehicle/models/car_part_layout.h"
 

@@ -2,7 +2,7 @@
 // Procedural models of roadside props: a traffic cone and an oil barrel,
 // both turned about the Y axis and standing on y = 0.
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace vehicle {
 

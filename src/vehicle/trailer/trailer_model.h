@@ -6,7 +6,7 @@
 // Model space: X right, Y up, Z forward; y = 0 is the ground under the wheels
 // at rest, z = 0 is midway between the two axles.
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace vehicle {
 

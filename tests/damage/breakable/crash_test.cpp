@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "breakable_fixture.h"
+#include "engine/mesh/mesh.h"
 #include "engine/physics/raycast_hit.h"
-#include "engine/render/mesh.h"
 
 using namespace damage;
 

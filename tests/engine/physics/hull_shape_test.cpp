@@ -9,8 +9,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/mesh/mesh.h"
 #include "engine/physics/shape_builders.h"
-#include "engine/render/mesh.h"
 
 using namespace engine;
 

@@ -11,13 +11,13 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/mesh/mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/mesh.h"
 
 namespace physics_testing {
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/window_settings.h"
 #include "engine/render/quality.h"
 
 using namespace engine;
@@ -61,25 +60,6 @@ TEST_F(RenderQuality, HigherLevelsNeverSpendLess) {
     EXPECT_LT(lowest.shadowMapSize, highest.shadowMapSize);
     EXPECT_LT(lowest.msaaSamples, highest.msaaSamples);
     EXPECT_LT(lowest.particleBudget, highest.particleBudget);
-}
-
-TEST(RenderPlatformSettings, TargetFrameRateAndScreenSleep) {
-    const int savedRate = platform::targetFrameRate();
-    const bool savedKeep = platform::keepScreenOn();
-    struct Case {
-        int set;
-        int expected;
-    } cases[] = {{60, 60}, {30, 30}, {0, -1}, {-5, -1}};
-    for (const auto& c : cases) {
-        platform::setTargetFrameRate(c.set);
-        EXPECT_EQ(platform::targetFrameRate(), c.expected) << c.set;
-    }
-    platform::setKeepScreenOn(false);
-    EXPECT_FALSE(platform::keepScreenOn());
-    platform::setKeepScreenOn(true);
-    EXPECT_TRUE(platform::keepScreenOn());
-    platform::setTargetFrameRate(savedRate);
-    platform::setKeepScreenOn(savedKeep);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "engine/core/scene.h"
 #include "engine/math/math.h"
+#include "engine/mesh/mesh_filter.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh_filter.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"

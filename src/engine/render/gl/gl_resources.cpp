@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 #include "engine/render/texture.h"
 
 namespace engine::gl {

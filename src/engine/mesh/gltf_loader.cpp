@@ -1,4 +1,4 @@
-#include "engine/render/gltf_loader.h"
+#include "engine/mesh/gltf_loader.h"
 
 #include <cstring>
 #include <map>
@@ -7,12 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
-// The decoder of embedded images is never used (see the image loader below), but
-// the glTF reader needs stb_image's declarations; its implementation lives in
-// texture.cpp.
-#include <stb/stb_image.h>
+// Embedded images are never decoded (see the image loader below), so the reader is
+// built without an image decoder: meshes load without the texture code.
 #define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_INCLUDE_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>

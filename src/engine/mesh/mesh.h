@@ -12,9 +12,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/instance_id.h"
 #include "engine/core/reflection.h"
 #include "engine/math/bounds.h"
-#include "engine/render/instance_id.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/render/gltf_loader.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/mesh/gltf_loader.h"
+#include "engine/mesh/mesh_filter.h"
 
 namespace engine {
 

@@ -6,8 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/reflection.h"
-
 namespace engine {
 
 struct Rect {
@@ -36,13 +34,6 @@ struct Rect {
     constexpr glm::vec2 at(const glm::vec2& t) const { return min + size * t; }
 
     friend constexpr bool operator==(const Rect& a, const Rect& b) { return a.min == b.min && a.size == b.size; }
-};
-
-// Rectangles: [x, y, width, height] or {"x", "y", "width", "height"}.
-template <>
-struct FieldTraits<Rect> {
-    static void read(Rect& v, const Json& j, ReadContext& ctx);
-    static Json write(const Rect& v) { return Json::array({v.min.x, v.min.y, v.size.x, v.size.y}); }
 };
 
 }  // namespace engine

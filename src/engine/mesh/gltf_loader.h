@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "game/audio_stand_ins.h"
+#include "engine/audio/audio_listener.h"
 
-using namespace game;
+using engine::AudioListener;
 
 TEST(AudioListeners, TheFirstSwitchedOnIsTheEarUntilItGoes) {
     engine::Runtime runtime;
@@ -18,10 +18,10 @@ TEST(AudioListeners, TheFirstSwitchedOnIsTheEarUntilItGoes) {
     auto* first = car1->addComponent<AudioListener>();
     second->setEnabled(true);
     runtime.frame(0.02f);
-    EXPECT_EQ(AudioListener::Active(), first) << "player 1's, enabled first, not the one earlier in the scene";
+    EXPECT_EQ(AudioListener::active(), first) << "player 1's, enabled first, not the one earlier in the scene";
     first->setEnabled(false);
     runtime.frame(0.02f);
-    EXPECT_EQ(AudioListener::Active(), second);
+    EXPECT_EQ(AudioListener::active(), second);
     second->setEnabled(false);
-    EXPECT_EQ(AudioListener::Active(), nullptr);
+    EXPECT_EQ(AudioListener::active(), nullptr);
 }

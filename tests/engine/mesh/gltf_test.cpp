@@ -12,9 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/render/gltf_loader.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/render_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/mesh/gltf_loader.h"
+#include "engine/mesh/mesh_filter.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -155,7 +155,7 @@ TEST_F(RenderGltf, SceneFieldLoadsModelsAndSkipsBrokenOnes) {
         {"name": "After", "components": [{"type": "MeshFilter", "fields": {"mesh": {"generator": "box"}}}]}
     ]})");
     resources().setRoot(dir);
-    registerRenderTypes();
+    typeRegistry().addComponent<MeshFilter>();
     Runtime runtime;
     LogCapture log;
     ASSERT_TRUE(runtime.loadSceneNow((dir / "scenes/models.json").string()));

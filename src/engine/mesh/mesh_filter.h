@@ -4,7 +4,7 @@
 // changes another object.
 
 #include "engine/core/component.h"
-#include "engine/render/mesh.h"
+#include "engine/mesh/mesh.h"
 
 namespace engine {
 
