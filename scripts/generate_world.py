@@ -25,6 +25,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate_track as gt  # noqa: E402  (its mesh and route helpers)
+import scenery_kit as kit  # noqa: E402  (the scenery kit and the props' dust)
 
 WORLD = (-1100.0, -900.0, 1100.0, 900.0)  # x0, z0, x1, z1 inside the edge walls
 ROAD_Y = 0.02                               # ribbons lie just over the flat pads
@@ -294,7 +295,8 @@ def cone(name, x, z):
                            {"type": "MeshFilter", "fields": {"mesh": {"generator": "prop_cone", "height": 0.7}}},
                            {"type": "MeshRenderer", "fields": {"materials": [
                                {"name": "cone", "color": [0.95, 0.35, 0.05, 1], "smoothness": 0.35}]}},
-                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}}]}
+                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}},
+                           kit.PROP_DUST]}
 
 
 def barrel(name, x, z):
@@ -305,7 +307,8 @@ def barrel(name, x, z):
                                                                        "height": 0.88}}},
                            {"type": "MeshRenderer", "fields": {"materials": [
                                {"name": "barrel", "color": [0.75, 0.1, 0.08, 1], "smoothness": 0.35}]}},
-                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}}]}
+                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}},
+                           kit.PROP_DUST]}
 
 
 def hint(name, x, y, z, yaw, text, trigger_size, action="OnTriggerEnter", first_id=0):

@@ -105,6 +105,19 @@ KIT = {
                           [CONCRETE, SEATS, ROOF_DARK], _box_collider((40, 8.5, 8.8), (0, 4.25, 0))),
 }
 
+# Dust from a loose prop when it is hit or knocked over (src/effects/prop_dust.h).
+PROP_DUST = {"type": "PropDust", "fields": {"Dust": {"prefab": "particles_prop_dust"}, "MinImpactSpeed": 2.0,
+                                            "MaxPuffs": 14, "KnockOverPuffs": 8, "KnockOverAngle": 55}}
+
+
+def with_dust(prop):
+    """The prop object with its PropDust component (once)."""
+    comps = prop.setdefault("components", [])
+    if not any(c.get("type") == "PropDust" for c in comps):
+        comps.append(json.loads(json.dumps(PROP_DUST)))
+    return prop
+
+
 TREES = ("tree_conifer_a", "tree_broadleaf_a", "tree_conifer_b", "tree_broadleaf_b")
 BUSHES = ("bush_a", "bush_b")
 
