@@ -90,7 +90,10 @@ void BonnetView::Build(vehicle::VehicleController& vehicle, const CameraControll
     model->setLayer(OwnLayer(controller));
     model->addComponent<engine::MeshFilter>()->setSharedMesh(makeBonnetAndDashboard(shape));
     auto* renderer = model->addComponent<engine::MeshRenderer>();
+    // Lit by the sky alone: under the car's own roof the sun's shadow map cuts
+    // stripes across it that change with every turn.
     renderer->castShadows = false;
+    renderer->receiveShadows = false;
     // Its own "paint" material in the car's colour: a later repaint of the car reaches it too.
     auto painted = std::make_shared<engine::Material>();
     painted->name = "paint";
