@@ -42,7 +42,13 @@ engine::MeshPtr makeBush(float size, unsigned seed) {
     const float r = size * 0.5f;
     b.blob(0, {0, r * 0.6f, 0}, {r, r * random.range(0.55f, 0.75f), r * random.range(0.8f, 1.0f)}, 0.25f, seed);
     b.blob(0, {r * random.range(0.3f, 0.6f), r * 0.45f, r * random.range(-0.4f, 0.4f)}, glm::vec3(r * 0.55f), 0.25f, seed + 5u);
-    return b.build("scenery_bush");
+    // The jitter may push the lowest leaves under the ground or lift them off
+    // it: the clump is set down so its lowest point touches the ground.
+    engine::MeshPtr mesh = b.build("scenery_bush");
+    const float lowest = mesh->bounds().center.y - mesh->bounds().extents.y;
+    for (glm::vec3& v : mesh->vertices) v.y -= lowest;
+    mesh->recalculateBounds();
+    return mesh;
 }
 
 }  // namespace scenery
