@@ -187,7 +187,7 @@ def barriers_along(name, points, offset, closed=False, kind="barrier_concrete", 
     return objects
 
 
-def scatter(name, kinds, area, count, seed, keep_out=None, min_gap=6.0):
+def scatter(name, kinds, area, count, seed, keep_out=None, min_gap=6.0, y=0.0):
     """`count` plants (or any pieces) spread over a rectangle (x0, z0, x1, z1),
     turned at random, never nearer than min_gap to each other; keep_out(x, z)
     true refuses a place (the road, a building). The same seed, the same wood."""
@@ -211,24 +211,25 @@ def scatter(name, kinds, area, count, seed, keep_out=None, min_gap=6.0):
         if any((x - px) ** 2 + (z - pz) ** 2 < min_gap * min_gap for px, pz in placed):
             continue
         placed.append((x, z))
-        objects.append(place("%s%03d" % (name, len(objects)), kind, x, z, yaw))
+        objects.append(place("%s%03d" % (name, len(objects)), kind, x, z, yaw, y))
     return objects
 
 
-def start_area(name, x, z, yaw, road_half_width):
+def start_area(name, x, z, yaw, road_half_width, y=0.0, side=1):
     """A grandstand facing the road with light masts at both ends, beside a
     start line at (x, z) on a road heading `yaw` degrees; placed on the right
-    of the road, `road_half_width` plus a margin out."""
-    h = math.radians(yaw)
+    of the road (side -1: the left), `road_half_width` plus a margin out."""
+    h = math.radians(yaw if side > 0 else yaw + 180.0)
+    yaw = math.degrees(h)
     right = (math.cos(h), -math.sin(h))
     fwd = (math.sin(h), math.cos(h))
     out = road_half_width + 9.0
     gx, gz = x + right[0] * out, z + right[1] * out
-    objects = [place(name + "Grandstand", "grandstand", gx, gz, yaw - 90.0)]
+    objects = [place(name + "Grandstand", "grandstand", gx, gz, yaw - 90.0, y)]
     for k, along in enumerate((-26.0, 26.0)):
         mx = x + right[0] * (road_half_width + 4.0) + fwd[0] * along
         mz = z + right[1] * (road_half_width + 4.0) + fwd[1] * along
-        objects.append(place("%sLightMast%d" % (name, k), "light_mast", mx, mz, yaw - 90.0))
+        objects.append(place("%sLightMast%d" % (name, k), "light_mast", mx, mz, yaw - 90.0, y))
     return objects
 
 
