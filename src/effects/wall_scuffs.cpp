@@ -41,7 +41,8 @@ void WallScuffs::onDestroy() {
 
 bool WallScuffs::Mark(const engine::Collision& collision) {
     engine::SceneObject* source = ScuffRef.get();
-    if (!source || !isActiveAndEnabled() || !hitsFixedWorld(collision)) return false;
+    // Only what never moves keeps a mark: one laid on a sliding barrier would hang in the air behind it.
+    if (!source || !isActiveAndEnabled() || !collision.collider || collision.rigidbody) return false;
     const engine::SceneObject* other = collision.otherObject();
     if (!other || !ScuffSurfaces.contains(other->layer())) return false;
     // The contact of the report that moves fastest against the wall.

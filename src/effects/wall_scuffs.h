@@ -1,6 +1,6 @@
 #pragma once
-// Scuff marks where a vehicle hits or scrapes a wall: on a contact with the
-// fixed world whose surface stands up (a wall, a barrier, a building, not the
+// Scuff marks where a vehicle hits or scrapes a wall: on a contact with a
+// static collider (no body at all) whose surface stands up (a wall, a barrier, a building, not the
 // road) and that the body strikes or slides along fast enough, a mark from the
 // scene's pool (ScuffPool) is laid on the surface at the contact, stretched
 // along the scrape. Along a scrape a new mark follows every `ScuffSpacing`
