@@ -1,7 +1,7 @@
 // What a crash leaves to see in the crash-test scene: the hatchback held
 // against the long barrier beside the run-up throws sparks and leaves a trail
 // of scuff marks on the barrier's face; driven clear of everything it throws
-// none and marks nothing; driven through the cone line it raises dust from
+// none and marks nothing; on its roof it throws sparks off the road; driven through the cone line it raises dust from
 // the cones it hits and from no other prop.
 
 #include <gtest/gtest.h>
@@ -110,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(CrashTest, CrashMarks,
                          ::testing::Values(ScrapeRun{"HeldAgainstTheBarrier", -7.6f, -9.8f, true},
                                            ScrapeRun{"ClearOfEverything", 0.0f, 0.0f, false}),
                          [](const ::testing::TestParamInfo<ScrapeRun>& p) { return std::string(p.param.name); });
+
+TEST_F(CrashMarksScene, ACarSlidingOnItsRoofAlongTheRoadThrowsSparksButMarksNoWall) {
+    // Upside down a metre over the run-up, moving at 15 m/s: it lands on its roof and slides.
+    car->transform().setPosition({0.0f, 1.6f, 20.0f});
+    car->transform().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 0, 1)));
+    car->RB()->setVelocity({0.0f, 0.0f, 15.0f});
+    int mostSparks = 0;
+    for (int step = 0; step < 150; ++step) {
+        run(0.02f);
+        mostSparks = std::max(mostSparks, sparker->Sparks->particleCount());
+    }
+    EXPECT_LT(car->transform().up().y, -0.5f) << "the car should still lie on its roof";
+    EXPECT_GT(sparker->SparksThrown(), 50);
+    EXPECT_GT(mostSparks, 10);
+    EXPECT_TRUE(showingScuffs().empty()) << "the road is no wall";
+}
 
 TEST_F(CrashMarksScene, ConesTakenOutRaiseDust) {
     car->transform().setPosition({-5.6f, 0.05f, 8.0f});
