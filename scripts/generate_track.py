@@ -453,8 +453,8 @@ def dress(st, sides, w2, base_y, line_s, length):
     xs = [p["x"] for p in st]
     zs = [p["z"] for p in st]
     area = (min(xs) - 120.0, min(zs) - 120.0, max(xs) + 120.0, max(zs) + 120.0)
-    objs += kit.scatter("Tree", kit.TREES, area, 70, 21, lambda x, z: near(x, z, 10.0), min_gap=12.0, y=base_y)
-    objs += kit.scatter("Bush", kit.BUSHES, area, 30, 22, lambda x, z: near(x, z, 6.0), min_gap=8.0, y=base_y)
+    objs += kit.scatter("Tree", kit.TREES, area, 45, 21, lambda x, z: near(x, z, 10.0), min_gap=12.0, y=base_y)
+    objs += kit.scatter("Bush", kit.BUSHES, area, 15, 22, lambda x, z: near(x, z, 6.0), min_gap=8.0, y=base_y)
     return objs
 
 

@@ -65,11 +65,29 @@ def _prefab(name, mesh, materials, collider=None, shadows=True):
     return {"objects": [obj]}
 
 
+def _post_row(count, spacing):
+    """`count` posts `spacing` apart along +z as one mesh, each post with a
+    collider of its own on a child (a car hits the post, not the gap)."""
+    doc = _prefab("MarkerPostRow", {"generator": "scenery_marker_post_row", "count": count, "spacing": spacing,
+                                    "height": 1.0}, [WHITE, BLACK], shadows=False)
+    doc["objects"][0]["children"] = [
+        {"name": "Post", "layer": OBSTACLE_LAYER, "position": [0, 0, round(spacing * i, 3)],
+         "components": [_box_collider((0.1, 1.0, 0.1), (0, 0.5, 0))]} for i in range(count)]
+    return doc
+
+
+# Stretches of posts by spacing: (prefab, posts in it). A straight run of posts
+# at one of these spacings is laid in such stretches, the rest one by one.
+POST_ROWS = {25.0: ("marker_post_row25", 10), 20.0: ("marker_post_row20", 8)}
+
+
 # Prefab name -> document. Sizes here and in the colliders follow the generators
 # in src/scenery (a post is 0.1 m square, a barrier 0.6 m at the foot, ...).
 KIT = {
     "marker_post": _prefab("MarkerPost", {"generator": "scenery_marker_post", "height": 1.0}, [WHITE, BLACK],
                            _box_collider((0.1, 1.0, 0.1), (0, 0.5, 0)), shadows=False),
+    "marker_post_row25": _post_row(10, 25.0),
+    "marker_post_row20": _post_row(8, 20.0),
     "sign_board": _prefab("SignBoard", {"generator": "scenery_sign", "width": 2.4, "height": 1.2, "clearance": 1.4},
                           [STEEL, BOARD_WHITE], _box_collider((1.8, 2.6, 0.1), (0, 1.3, -0.03)), shadows=False),
     "sign_board_blue": _prefab("SignBoardBlue", {"generator": "scenery_sign", "width": 3.0, "height": 1.5, "clearance": 1.6},
@@ -163,16 +181,30 @@ def _polyline_stations(points, spacing, closed, start=0.0):
 def posts_along(name, points, spacing, offset, closed=False, kind="marker_post", sides=(-1, 1), y=0.0, skip=None):
     """Marker posts `offset` metres left and right of a centreline, every `spacing`
     metres: the even beat of posts going by is what tells a driver his speed.
-    `skip(x, z)` true leaves a place out (a junction, a building)."""
+    `skip(x, z)` true leaves a place out (a junction, a building). Where a whole
+    stretch of POST_ROWS posts runs straight and unbroken it is one piece."""
+    row_kind, row_len = POST_ROWS.get(float(spacing), (None, 0)) if kind == "marker_post" else (None, 0)
+    stations = _polyline_stations(points, spacing, closed)
     objects = []
-    for i, (x, z, heading) in enumerate(_polyline_stations(points, spacing, closed)):
-        h = math.radians(heading)
-        right = (math.cos(h), -math.sin(h))
-        for side in sides:
-            px, pz = x + right[0] * offset * side, z + right[1] * offset * side
-            if skip and skip(px, pz):
+    for side in sides:
+        places = []
+        for x, z, heading in stations:
+            h = math.radians(heading)
+            px, pz = x + math.cos(h) * offset * side, z - math.sin(h) * offset * side
+            places.append(None if skip and skip(px, pz) else (px, pz, heading))
+        label = "R" if side > 0 else "L"
+        i = 0
+        while i < len(places):
+            run = places[i:i + row_len] if row_kind else []
+            if (row_kind and len(run) == row_len and all(run) and
+                    all(abs(p[2] - run[0][2]) < 1e-6 for p in run)):
+                objects.append(place("%s%sRow%03d" % (name, label, i), row_kind, run[0][0], run[0][1], run[0][2], y))
+                i += row_len
                 continue
-            objects.append(place("%s%s%03d" % (name, "R" if side > 0 else "L", i), kind, px, pz, heading, y))
+            if places[i]:
+                px, pz, heading = places[i]
+                objects.append(place("%s%s%03d" % (name, label, i), kind, px, pz, heading, y))
+            i += 1
     return objects
 
 

@@ -6,15 +6,30 @@
 
 namespace scenery {
 
-engine::MeshPtr makeMarkerPost(float height) {
-    height = std::clamp(height, 0.3f, 5.0f);
+namespace {
+
+void addMarkerPost(LowPolyBuilder& b, const glm::vec3& at, float height) {
     const float band = 0.18f, bandTop = height - 0.06f;
-    LowPolyBuilder b(2);
     // The post, cut where the band goes so the two never fight over the same pixels.
-    b.box(0, {0, (bandTop - band) * 0.5f, 0}, {0.1f, bandTop - band, 0.1f});
-    b.box(0, {0, (height + bandTop) * 0.5f, 0}, {0.1f, height - bandTop, 0.1f});
-    b.box(1, {0, bandTop - band * 0.5f, 0}, {0.11f, band, 0.11f});
+    b.box(0, at + glm::vec3(0, (bandTop - band) * 0.5f, 0), {0.1f, bandTop - band, 0.1f});
+    b.box(0, at + glm::vec3(0, (height + bandTop) * 0.5f, 0), {0.1f, height - bandTop, 0.1f});
+    b.box(1, at + glm::vec3(0, bandTop - band * 0.5f, 0), {0.11f, band, 0.11f});
+}
+
+}  // namespace
+
+engine::MeshPtr makeMarkerPost(float height) {
+    LowPolyBuilder b(2);
+    addMarkerPost(b, glm::vec3(0.0f), std::clamp(height, 0.3f, 5.0f));
     return b.build("scenery_marker_post");
+}
+
+engine::MeshPtr makeMarkerPostRow(int count, float spacing, float height) {
+    count = std::clamp(count, 1, 64);
+    spacing = std::clamp(spacing, 0.5f, 500.0f);
+    LowPolyBuilder b(2);
+    for (int i = 0; i < count; ++i) addMarkerPost(b, {0.0f, 0.0f, spacing * static_cast<float>(i)}, std::clamp(height, 0.3f, 5.0f));
+    return b.build("scenery_marker_post_row");
 }
 
 engine::MeshPtr makeSignBoard(float width, float height, float clearance) {

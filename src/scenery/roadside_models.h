@@ -10,6 +10,10 @@ namespace scenery {
 
 // Slots: 0 the white post, 1 the black band with its reflectors.
 engine::MeshPtr makeMarkerPost(float height = 1.0f);
+// `count` marker posts in a line along +z, `spacing` apart, the first at the
+// origin: one mesh for a whole stretch of posts, so a road's posts cost a
+// handful of draws rather than one or two each. Slots as the single post.
+engine::MeshPtr makeMarkerPostRow(int count, float spacing, float height = 1.0f);
 // Slots: 0 the two poles, 1 the board. The board's lower edge is `clearance` up.
 engine::MeshPtr makeSignBoard(float width = 2.0f, float height = 1.0f, float clearance = 1.2f);
 // A safety-shaped concrete barrier `length` long along z. One slot.

@@ -46,6 +46,9 @@ void registerSceneryModelGenerators() {
     engine::registerMeshGenerator("scenery_marker_post", [](const Json& p, ReadContext& ctx) -> MeshPtr {
         return makeMarkerPost(number(p, "height", 1.0f, ctx));
     });
+    engine::registerMeshGenerator("scenery_marker_post_row", [](const Json& p, ReadContext& ctx) -> MeshPtr {
+        return makeMarkerPostRow(whole(p, "count", 10, ctx), number(p, "spacing", 25.0f, ctx), number(p, "height", 1.0f, ctx));
+    });
     engine::registerMeshGenerator("scenery_sign", [](const Json& p, ReadContext& ctx) -> MeshPtr {
         return makeSignBoard(number(p, "width", 2.0f, ctx), number(p, "height", 1.0f, ctx), number(p, "clearance", 1.2f, ctx));
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The scenery kit's mesh generators, by the names scenes give them:
 //   {"generator": "scenery_marker_post", "height": 1}
+//   {"generator": "scenery_marker_post_row", "count": 10, "spacing": 25, "height": 1}
 //   {"generator": "scenery_sign", "width": 2, "height": 1, "clearance": 1.2}
 //   {"generator": "scenery_barrier", "length": 4}
 //   {"generator": "scenery_guard_rail", "length": 4}

@@ -66,6 +66,7 @@ TEST_P(KitPiece, StandsOnTheGroundIsCheapAndFacesOutwards) {
 INSTANTIATE_TEST_SUITE_P(
     Kit, KitPiece,
     ::testing::Values(Piece{R"({"generator": "scenery_marker_post", "height": 1.0})", 2, 40, 1.0f},
+                      Piece{R"({"generator": "scenery_marker_post_row", "count": 10, "spacing": 25, "height": 1.0})", 2, 400, 1.0f},
                       Piece{R"({"generator": "scenery_sign", "width": 2.4, "height": 1.2, "clearance": 1.4})", 2, 40, 2.6f},
                       Piece{R"({"generator": "scenery_barrier", "length": 4})", 1, 40, 0.8f},
                       Piece{R"({"generator": "scenery_guard_rail", "length": 4})", 1, 60, 0.75f},
@@ -89,6 +90,27 @@ TEST(KitSeeds, TheSameSeedGivesTheSamePlantAndAnotherSeedAnother) {
         ASSERT_TRUE(a && again && other);
         EXPECT_EQ(a->vertices, again->vertices);
         EXPECT_NE(a->vertices, other->vertices);
+    }
+}
+
+TEST(KitRows, AStretchOfPostsIsThePostRepeatedAtItsSpacing) {
+    scenery::registerSceneryModelGenerators();
+    engine::ReadContext ctx("kit");
+    engine::MeshPtr post = generate(R"({"generator": "scenery_marker_post"})", ctx);
+    engine::MeshPtr row = generate(R"({"generator": "scenery_marker_post_row", "count": 4, "spacing": 20})", ctx);
+    ASSERT_TRUE(post && row);
+    ASSERT_EQ(row->vertices.size(), 4 * post->vertices.size());
+    EXPECT_NEAR(row->bounds().extents.z * 2.0f, 60.0f + post->bounds().extents.z * 2.0f, 1e-3f) << "first to last post 3 x 20 m";
+    // Each slot holds the same part of every post: slot by slot, post k is post 0 moved k x 20 m along z.
+    for (std::size_t s = 0; s < 2; ++s) {
+        const engine::SubMesh one = post->submesh(s), four = row->submesh(s);
+        ASSERT_EQ(four.indexCount, 4 * one.indexCount);
+        for (std::uint32_t k = 0; k < 4; ++k)
+            for (std::uint32_t i = 0; i < one.indexCount; ++i) {
+                const glm::vec3 a = post->vertices[post->triangles[one.firstIndex + i]];
+                const glm::vec3 b = row->vertices[row->triangles[four.firstIndex + k * one.indexCount + i]];
+                ASSERT_NEAR(glm::length(b - (a + glm::vec3(0, 0, 20.0f * static_cast<float>(k)))), 0.0f, 1e-4f);
+            }
     }
 }
 
