@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate_world as gw  # noqa: E402  (pads, solids, props)
+import scenery_kit as kit  # noqa: E402  (the scenery kit)
 
 HALF = 90.0
 
@@ -67,6 +68,15 @@ def build():
                                        {"name": "barrier", "color": [0.9, 0.85, 0.1, 1], "smoothness": 0.3}]}},
                                    {"type": "MoveRB", "fields": {"StartPosition": [-20, 0.6, 0], "EndPosition": [20, 0.6, 0],
                                                                  "Speed": 4, "UseRBMovePosition": True}}]})
+    # The crowd and the lights: light masts in the four corners, grandstands
+    # beyond the north and south walls looking in, trees behind them.
+    for k, (x, z) in enumerate(((-87.0, -87.0), (87.0, -87.0), (-87.0, 87.0), (87.0, 87.0))):
+        objects.append(kit.place("CornerLightMast%d" % k, "light_mast", x, z, 45.0 if x < 0 else -45.0, 0.0))
+    for k, (z, yaw) in enumerate(((HALF + 8.0, 180.0), (-HALF - 8.0, 0.0))):
+        for j, x in enumerate((-45.0, 0.0, 45.0)):
+            objects.append(kit.place("Stand%d%d" % (k, j), "grandstand", x, z, yaw))
+    objects += kit.scatter("Tree", kit.TREES, (-HALF - 30.0, -HALF - 30.0, HALF + 30.0, HALF + 30.0), 40, 41,
+                           lambda x, z: max(abs(x), abs(z)) < HALF + 16.0, min_gap=9.0)
     # The player first (the game controller takes the first car), then the cars to hit.
     objects.append({"name": "StartPosition", "tag": "Respawn", "position": [-70, 0.05, -70], "rotation": [0, 45, 0]})
     objects.append({"name": "StartPosition2", "tag": "Respawn", "position": [-62, 0.05, -74], "rotation": [0, 45, 0]})

@@ -28,6 +28,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenery_kit as kit  # noqa: E402  (the scenery kit)
+
 G = 9.81
 WALL_HEIGHT = 1.2
 WALL_THICKNESS = 0.6
@@ -413,6 +416,53 @@ def build_surfaces(desc, st, sides, base_y):
     return objects
 
 
+# ---- scenery ----
+
+def dress(st, sides, w2, base_y, line_s, length):
+    """The kit outside the walls: a grandstand with light masts facing the start
+    line, pit buildings across from it, and woods on the landscape, all clear
+    of every part of the track."""
+    coarse = st[::3]
+
+    def reach(i):
+        return w2 + max(sides[-1]["width"][i], sides[1]["width"][i]) + WALL_THICKNESS
+
+    reaches = [reach(i) for i in range(0, len(st), 3)]
+
+    def near(x, z, margin):
+        return any((x - p["x"]) ** 2 + (z - p["z"]) ** 2 < (r + margin) ** 2 for p, r in zip(coarse, reaches))
+
+    line = pose_at(st, length, line_s)
+    i_line = min(range(len(st)), key=lambda i: abs(st[i]["s"] - line["s"]))
+    objs = []
+    left_out = w2 + sides[-1]["width"][i_line] + WALL_THICKNESS
+    right_out = w2 + sides[1]["width"][i_line] + WALL_THICKNESS
+    # The stand goes on the right of the line, else on the left; each piece of
+    # it must keep clear of the rest of the track.
+    for side, out in ((1, right_out), (-1, left_out)):
+        stand = kit.start_area("Start", line["x"], line["z"], line["h"], out, y=base_y, side=side)
+        clear = [o for o in stand if not near(o["position"][0], o["position"][2], 1.0 if "Mast" in o["name"] else 4.0)]
+        if any("Grandstand" in o["name"] for o in clear):
+            objs += clear
+            break
+    rx, rz = right_of(line["h"])
+    fx, fz = fwd(line["h"])
+    pit_side = -1 if not any("Grandstand" in o["name"] for o in objs) or side > 0 else 1
+    if pit_side > 0:
+        rx, rz, left_out = -rx, -rz, right_out
+    for k, along in enumerate((-40.0, 0.0, 40.0)):
+        x = line["x"] - rx * (left_out + 16.0) + fx * along
+        z = line["z"] - rz * (left_out + 16.0) + fz * along
+        if not near(x, z, 16.0):
+            objs.append(kit.place("PitGarage%d" % k, "building_hangar", x, z, line["h"] + 90.0, base_y))
+    xs = [p["x"] for p in st]
+    zs = [p["z"] for p in st]
+    area = (min(xs) - 120.0, min(zs) - 120.0, max(xs) + 120.0, max(zs) + 120.0)
+    objs += kit.scatter("Tree", kit.TREES, area, 45, 21, lambda x, z: near(x, z, 10.0), min_gap=12.0, y=base_y)
+    objs += kit.scatter("Bush", kit.BUSHES, area, 15, 22, lambda x, z: near(x, z, 6.0), min_gap=8.0, y=base_y)
+    return objs
+
+
 # ---- routes ----
 
 def racing_line(st, length, w2):
@@ -592,6 +642,7 @@ def build_scene(desc):
                                 {"name": "landscape", "color": COLOURS["landscape"], "smoothness": 0.05}]}},
                             {"type": "ObjectGroundEntity", "fields": {"GroundConfig": {"asset": "ground_grass"}}}]}
     objects.append(floor)
+    objects += dress(st, sides, w2, base_y, line_s, length)
 
     # Routes: the racing line first, so it is the scene's default route.
     line_pts = racing_line(st, length, w2)

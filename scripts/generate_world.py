@@ -25,6 +25,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate_track as gt  # noqa: E402  (its mesh and route helpers)
+import scenery_kit as kit  # noqa: E402  (the scenery kit and the props' dust)
 
 WORLD = (-1100.0, -900.0, 1100.0, 900.0)  # x0, z0, x1, z1 inside the edge walls
 ROAD_Y = 0.02                               # ribbons lie just over the flat pads
@@ -294,7 +295,8 @@ def cone(name, x, z):
                            {"type": "MeshFilter", "fields": {"mesh": {"generator": "prop_cone", "height": 0.7}}},
                            {"type": "MeshRenderer", "fields": {"materials": [
                                {"name": "cone", "color": [0.95, 0.35, 0.05, 1], "smoothness": 0.35}]}},
-                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}}]}
+                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}},
+                           kit.PROP_DUST]}
 
 
 def barrel(name, x, z):
@@ -305,7 +307,8 @@ def barrel(name, x, z):
                                                                        "height": 0.88}}},
                            {"type": "MeshRenderer", "fields": {"materials": [
                                {"name": "barrel", "color": [0.75, 0.1, 0.08, 1], "smoothness": 0.35}]}},
-                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}}]}
+                           {"type": "ActivateOnCollision", "fields": {"triggerRadius": 1}},
+                           kit.PROP_DUST]}
 
 
 def hint(name, x, y, z, yaw, text, trigger_size, action="OnTriggerEnter", first_id=0):
@@ -395,6 +398,52 @@ def highway_lanes(objects, junctions):
     return [loop_lane(objects, "TrafficHighway", 12000, centre, 0.0)]
 
 
+# ---- scenery ----
+
+def dress(objects, ribbons, junctions, ring, hills):
+    """The scenery kit over the map: posts along both sides of the ring road
+    (not across its junctions), light masts round the parking lot, a stand by
+    the drift pad and woods on the open grass, clear of every road and pad."""
+    pads = []
+    for o in objects:
+        box = next((c for c in o.get("components", []) if c["type"] == "BoxCollider"), None)
+        if box and not o.get("rotation") and any(c["type"] == "ObjectGroundEntity" for c in o["components"]):
+            (x, _, z), (sx, _, sz) = o["position"], box["fields"]["size"]
+            pads.append((x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2))
+    cell = 20.0
+    grid = {}
+    for line in ribbons:
+        for p in line:
+            grid.setdefault((int(p[0] // cell), int(p[2] // cell)), []).append((p[0], p[2]))
+
+    def on_pad(x, z, margin):
+        return any(x0 - margin <= x <= x1 + margin and z0 - margin <= z <= z1 + margin for x0, z0, x1, z1 in pads)
+
+    def near_ribbon(x, z, reach):
+        cx, cz = int(x // cell), int(z // cell)
+        return any((x - px) ** 2 + (z - pz) ** 2 < reach * reach
+                   for i in (-1, 0, 1) for k in (-1, 0, 1) for px, pz in grid.get((cx + i, cz + k), ()))
+
+    def junction(x, z, reach):
+        return any((x - jx) ** 2 + (z - jz) ** 2 < reach * reach for jx, jz in junctions)
+
+    objs = kit.posts_along("RingPost", [(p[0], p[2]) for p in ring], 25.0, RING["width"] / 2 + 1.5, closed=True,
+                           skip=lambda x, z: junction(x, z, 16.0) or on_pad(x, z, 1.5))
+    for k, (x, z) in enumerate(((-78.0, -133.0), (78.0, -133.0), (-78.0, 133.0), (78.0, 133.0))):
+        objs.append(kit.place("LotLightMast%d" % k, "light_mast", x, z, 180.0 if z > 0 else 0.0))
+    objs.append(kit.place("DriftStand", "grandstand", 380.0, 185.0, 180.0))
+    x0, z0, x1, z1 = WORLD
+    hx0, hz0, hx1, hz1 = hills
+
+    def busy(x, z):
+        return (on_pad(x, z, 8.0) or near_ribbon(x, z, 14.0) or (hx0 - 10 <= x <= hx1 + 10 and hz0 - 10 <= z <= hz1 + 10))
+
+    area = (x0 + 20.0, z0 + 20.0, x1 - 20.0, z1 - 20.0)
+    objs += kit.scatter("Tree", kit.TREES, area, 160, 31, busy, min_gap=14.0)
+    objs += kit.scatter("Bush", kit.BUSHES, area, 60, 32, busy, min_gap=10.0)
+    return objs
+
+
 # ---- the map ----
 
 def build():
@@ -478,6 +527,7 @@ def build():
     link0 = RING["hx"] + RING["width"] / 2 - 1.0
     link1 = HIGHWAY_X - HIGHWAY_WIDTH / 2
     objects.append(pad("HighwayLink", (link0 + link1) / 2, 0.0, link1 - link0, 12.0, "asphalt"))
+    ramp_lines = []
     for side, sign in (("N", 1), ("S", -1)):
         ramp = []
         for i in range(41):
@@ -486,6 +536,7 @@ def build():
             z = sign * (120.0 + 260.0 * t)
             ramp.append([x, ROAD_Y + 0.01, z])
         objects += ribbon_objects("OnRamp" + side, ramp, 7.0, "asphalt", False)
+        ramp_lines.append(ramp)
 
     # The hills and their winding road, joined to the ring by two roads.
     road = hill_road_centre()
@@ -542,6 +593,9 @@ def build():
         "Junctions": [{"id": i} for i in jids], "Paints": paints, "PoolSize": 20, "TargetDensity": 12,
         "CruiseSpeed": TRAFFIC_SPEED}}]})
     objects.append(density_panel())
+
+    hills = (HILLS["x0"], HILLS["z0"], HILLS["x0"] + HILLS["sx"], HILLS["z0"] + HILLS["sz"])
+    objects += dress(objects, [ring, road, dirt] + ramp_lines, junctions, ring, hills)
 
     # Hints.
     hid = 9000

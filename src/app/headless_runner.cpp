@@ -36,6 +36,7 @@
 #include "game/session_statics.h"
 #include "game/traffic/traffic_types.h"
 #include "input/input_game_types.h"
+#include "scenery/scenery_models.h"
 #include "ui/dashboard_types.h"
 #include "vehicle/trailer/trailer_types.h"
 #include "vehicle/vehicle_types.h"
@@ -55,6 +56,7 @@ void registerAllTypes() {
     vehicle::registerTrailerTypes();
     ai::registerAITypes();
     effects::registerEffectsTypes();
+    scenery::registerSceneryModelGenerators();
     input::registerInputGameTypes();
     camera::registerCameraTypes();
     game::registerGameTypes();
