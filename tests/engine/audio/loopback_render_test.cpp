@@ -207,6 +207,35 @@ TEST_F(LoopbackRender, TenCarsFlatOutWithSquealingTyresNeverClip) {
     EXPECT_LE(peak, 1.0f + 1e-6f) << "above 0 dBFS by " << peak - 1.0f;
 }
 
+TEST_F(LoopbackRender, TheGameBusAtPitchZeroFallsSilentWhileTheMenuBusPlaysOn) {
+    // A paused game: its clock, and so "bus:/Game", stands at 0.
+    const std::map<std::string, float> squealing{{"Slip", 1.0f}, {"Speed", 20.0f}};
+    start("event:/Tyres/Asphalt", squealing);
+    render(0.1);
+    EXPECT_GT(rms(render(0.3)), 0.01) << "the game's squeal before the pause";
+    audio::setBusPitch("bus:/Game", 0.0f);
+    render(0.05);  // the library fades a paused source out over a few samples
+    EXPECT_LT(rms(render(0.3)), 1e-5) << "paused";
+
+    AudioEventDescription menuSound = *findAudioEvent("event:/Tyres/Asphalt");
+    menuSound.path = "event:/Menu/Stand-in";
+    menuSound.bus = "bus:/Menu";
+    auto values = menuSound.defaultValues();
+    for (const auto& [name, value] : squealing)
+        values[static_cast<std::size_t>(menuSound.parameterIndex(findAudioParameter(name)))] = value;
+    const AudioInstanceId menu = audio::startEvent(menuSound, glm::vec3(0, 0, 1), values);
+    render(0.1);
+    EXPECT_GT(rms(render(0.3)), 0.01) << "a menu sound plays during the pause";
+    EXPECT_EQ(output->voiceCount(), 2u) << "the game's squeal waits";
+    audio::stopEvent(menu, menuSound, glm::vec3(0.0f));
+    render(0.05);
+    EXPECT_LT(rms(render(0.3)), 1e-5);
+
+    audio::setBusPitch("bus:/Game", 1.0f);
+    render(0.05);
+    EXPECT_GT(rms(render(0.3)), 0.01) << "the squeal goes on after the pause";
+}
+
 TEST_F(LoopbackRender, ASoundOnTheRightIsLouderInTheRightEar) {
     const auto event = findAudioEvent("event:/Tyres/Asphalt");
     ASSERT_TRUE(event);
