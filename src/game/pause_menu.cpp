@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/audio_stand_ins.h"
 #include "game/game_controller.h"
 #include "game/menu_manager.h"
 #include "input/user_input.h"
@@ -57,6 +58,8 @@ void PauseMenu::Pause() {
     _Paused = true;
     _TimeScaleBeforePause = engine::Time::timeScale();
     engine::Time::setTimeScale(0.0f);
+    // The game's sounds stop with its clock; the menu's own bus plays on.
+    AudioBusPitch::Set("bus:/Game", 0.0f);
     SetDriversPaused(true);
     ShowPanels();
 }
@@ -65,6 +68,7 @@ void PauseMenu::Resume() {
     if (!_Paused) return;
     _Paused = false;
     engine::Time::setTimeScale(_TimeScaleBeforePause);
+    AudioBusPitch::Set("bus:/Game", _TimeScaleBeforePause);
     SetDriversPaused(false);
     ShowPanels();
 }
@@ -103,7 +107,9 @@ void PauseMenu::BackToMenu() {
 }
 
 void PauseMenu::onDestroy() {
-    if (_Paused) engine::Time::setTimeScale(_TimeScaleBeforePause);
+    if (!_Paused) return;
+    engine::Time::setTimeScale(_TimeScaleBeforePause);
+    AudioBusPitch::Set("bus:/Game", _TimeScaleBeforePause);
 }
 
 }  // namespace game
