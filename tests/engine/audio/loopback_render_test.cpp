@@ -207,6 +207,26 @@ TEST_F(LoopbackRender, TenCarsFlatOutWithSquealingTyresNeverClip) {
     EXPECT_LE(peak, 1.0f + 1e-6f) << "above 0 dBFS by " << peak - 1.0f;
 }
 
+TEST_F(LoopbackRender, TheWindRisesInLoudnessAndPitchWithSpeed) {
+    std::vector<double> loudness, centroid;
+    for (float speed : {0.0f, 10.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(speed);
+        const auto id = start("event:/Ambience/Wind", {{"Speed", speed}});
+        render(0.1);
+        const auto sound = render(1.0);
+        loudness.push_back(rms(sound));
+        centroid.push_back(spectrum(sound).centroidHz());
+        audio::stopEvent(id, *findAudioEvent("event:/Ambience/Wind"), glm::vec3(0.0f));
+        render(0.05);
+    }
+    EXPECT_LT(loudness[0], 1e-5) << "still air at rest";
+    for (std::size_t i = 2; i < loudness.size(); ++i) {
+        EXPECT_GT(loudness[i], loudness[i - 1] * 1.5) << "speed step " << i;
+        EXPECT_GT(centroid[i], centroid[i - 1] * 1.15) << "speed step " << i;
+    }
+    EXPECT_GT(loudness[1], 1e-4) << "a breeze at 10 m/s";
+}
+
 TEST_F(LoopbackRender, TheGameBusAtPitchZeroFallsSilentWhileTheMenuBusPlaysOn) {
     // A paused game: its clock, and so "bus:/Game", stands at 0.
     const std::map<std::string, float> squealing{{"Slip", 1.0f}, {"Speed", 20.0f}};
