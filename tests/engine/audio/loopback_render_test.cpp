@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,6 +206,23 @@ TEST_F(LoopbackRender, TenCarsFlatOutWithSquealingTyresNeverClip) {
     EXPECT_GT(peak, 0.5f) << "the mix is loud";
     // Full scale is 1; the limiter may land on it within float rounding.
     EXPECT_LE(peak, 1.0f + 1e-6f) << "above 0 dBFS by " << peak - 1.0f;
+}
+
+TEST_F(LoopbackRender, AParameterThatIsNoNumberLeavesTheEngineAsItWas) {
+    const auto event = findAudioEvent("event:/Engine/Inline4");
+    ASSERT_TRUE(event);
+    const auto id = start("event:/Engine/Inline4", {{"RPM", 3000}, {"Load", 0.5f}, {"Turbo", 0.5f}});
+    render(0.2);
+    const double before = rms(render(0.3));
+    for (const char* name : {"Load", "Turbo", "RPM"}) {
+        const int i = event->parameterIndex(findAudioParameter(name));
+        ASSERT_GE(i, 0) << name;
+        audio::setEventParameter(id, *event, event->parameters[static_cast<std::size_t>(i)],
+                                 std::numeric_limits<float>::quiet_NaN(), glm::vec3(0.0f));
+    }
+    const auto after = render(0.3);
+    for (float s : after) ASSERT_TRUE(std::isfinite(s));
+    EXPECT_NEAR(rms(after), before, before * 0.2);
 }
 
 TEST_F(LoopbackRender, TheWindRisesInLoudnessAndPitchWithSpeed) {
