@@ -64,8 +64,10 @@ bool TelemetryWriter::open(const std::string& path, std::string& error) {
 
 void TelemetryWriter::afterFixedCallbacks() {
     if (!file_) return;
+    const std::size_t objects = scene_->liveObjectCount();
     for (auto* car : scene_->findComponents<vehicle::CarController>()) {
         nlohmann::json line = carTelemetry(*car);
+        line["objects"] = objects;
         if (const auto* deformation = car->object().getComponent<damage::VehicleDamageController>())
             damage_.addTo(line, *deformation);
         const std::string text = line.dump() + "\n";

@@ -5,6 +5,7 @@
 //    positive towards +X), "vel", "speed", "rpm", "gear", "velocityAngle", "steer",
 //    "wheels": [{"grounded", "rpm", "forwardSlip", "sidewaysSlip", "temperature",
 //                "load" (N, 0 in the air), "ground"}],
+//    "objects" (the scene's live objects, so long runs can tell debris piling up),
 //    and for deformable cars "parts", "detachables" and "meshes" (app/damage_telemetry.h)}
 // Readers ignore fields they do not know, so fields can be added.
 

@@ -149,6 +149,16 @@ engine::Routine VehicleVFX::WaitVisibleTrail(engine::Handle<engine::TrailRendere
     trail->emitting = false;
     co_await engine::waitSeconds(trail->time);
     if (!trail) co_return;
+    // A burst of short slips makes many marks at once; once they have faded
+    // only a few are kept, so the pool follows what the wheels draw now and
+    // not the busiest moment of a long session.
+    std::size_t wheels = 0;
+    if (_Vehicle)
+        for (const auto& wheel : _Vehicle->Wheels) wheels += wheel ? 1 : 0;
+    if (_FreeTrails.size() >= kFreeMarksKeptPerWheel * std::max<std::size_t>(wheels, 1)) {
+        scene().destroy(trail->object());
+        co_return;
+    }
     trail->Clear();
     trail->object().setActive(false);
     _FreeTrails.push_back(trail);

@@ -1,15 +1,16 @@
 #pragma once
 // What a vehicle's wheels and collisions leave behind: tyre marks while a
-// grounded wheel slips (trail renderers from a pool that only grows), one
+// grounded wheel slips (trail renderers from a pool), one
 // particle per wheel per frame into the shared system of the ground under it,
 // and a particle burst where the vehicle hits something, chosen by what was hit
 // and how hard. Sits inside the vehicle's object tree.
 //
 // A mark is drawing (placed under its wheel every frame), fading (left on the
 // ground for the mark's own lifetime) or free (hidden, waiting in FreeTrails to
-// be reused). Every mark lives under the vehicle's effects root, outside the
-// vehicle's own tree: a respawn destroys the vehicle, and its marks stay where
-// they were drawn and fade out (FadingMarks) instead of vanishing with it.
+// be reused; one per wheel at most, the rest are destroyed once faded). Every
+// mark lives under the vehicle's effects root, outside the vehicle's own tree:
+// a respawn destroys the vehicle, and its marks stay where they were drawn and
+// fade out (FadingMarks) instead of vanishing with it.
 
 #include <deque>
 #include <vector>
@@ -46,6 +47,7 @@ class VehicleVFX : public engine::Component {
     SANDBOX_COMPONENT(VehicleVFX)
 public:
     static constexpr float OffsetHitHeightForTrail = 0.05f;  // metres above the wheel's lowest point
+    static constexpr std::size_t kFreeMarksKeptPerWheel = 1;  // faded marks beyond these are destroyed
 
     float MinTimeBetweenCollisions = 0.1f;  // game seconds between two collision bursts
     engine::Handle<engine::ParticleSystem> DefaultCollisionParticles;

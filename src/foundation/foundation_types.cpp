@@ -10,7 +10,6 @@ void registerFoundationTypes() {
     r.addAsset<Settings>();
     r.addAsset<GameSettings>();
     r.addAsset<ResourcesSettings>();
-    r.addAsset<LayerSettings>();
 }
 
 }  // namespace foundation

@@ -48,21 +48,6 @@ public:
     }
 };
 
-// Kept in the project for the editor; no code reads it.
-class LayerSettings : public engine::DataAsset {
-    SANDBOX_ASSET(LayerSettings)
-public:
-    engine::LayerMask ResetCarTrigger;
-    engine::LayerMask RoadMask;
-    engine::LayerMask VehicleMask;
-
-    void reflect(engine::Fields& f) override {
-        f("ResetCarTrigger", ResetCarTrigger);
-        f("RoadMask", RoadMask);
-        f("VehicleMask", VehicleMask);
-    }
-};
-
 class Settings : public engine::DataAsset {
     SANDBOX_ASSET(Settings)
 public:

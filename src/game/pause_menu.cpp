@@ -1,5 +1,6 @@
 #include "game/pause_menu.h"
 
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -57,6 +58,8 @@ void PauseMenu::Pause() {
     _Paused = true;
     _TimeScaleBeforePause = engine::Time::timeScale();
     engine::Time::setTimeScale(0.0f);
+    // The game's sounds stop with its clock; the menu's own bus plays on.
+    engine::audio::setBusPitch("bus:/Game", 0.0f);
     SetDriversPaused(true);
     ShowPanels();
 }
@@ -65,6 +68,7 @@ void PauseMenu::Resume() {
     if (!_Paused) return;
     _Paused = false;
     engine::Time::setTimeScale(_TimeScaleBeforePause);
+    engine::audio::setBusPitch("bus:/Game", _TimeScaleBeforePause);
     SetDriversPaused(false);
     ShowPanels();
 }
@@ -103,7 +107,9 @@ void PauseMenu::BackToMenu() {
 }
 
 void PauseMenu::onDestroy() {
-    if (_Paused) engine::Time::setTimeScale(_TimeScaleBeforePause);
+    if (!_Paused) return;
+    engine::Time::setTimeScale(_TimeScaleBeforePause);
+    engine::audio::setBusPitch("bus:/Game", _TimeScaleBeforePause);
 }
 
 }  // namespace game

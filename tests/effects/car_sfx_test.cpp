@@ -86,6 +86,39 @@ TEST_F(CarSounds, TheEngineEventFollowsTheEngineEveryFrame) {
     EXPECT_NEAR(tyres.Emitter->GetParameter(VehicleSFX::SpeedID), car->CurrentSpeed(), 0.5f);
 }
 
+TEST_F(CarSounds, LoadAndTurboOutsideTheirRangesAreHeldAtTheEdgesAndNoNumberIsRefused) {
+    engine::AudioEventEmitter* e = sfx->EngineEmitter.get();
+    ASSERT_NE(e, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* parameter;
+        float value;
+        float held;  // what the event gets; 0.25 is the value before
+    };
+    const Case cases[] = {
+        {"Load", 1.7f, 1.0f},   {"Load", -3.0f, -1.0f}, {"Load", kInf, 1.0f},     {"Load", nan, 0.25f},
+        {"Turbo", -0.5f, 0.0f}, {"Turbo", 9.0f, 1.5f},  {"Turbo", -kInf, 0.0f},   {"Turbo", nan, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parameter << " = " << c.value);
+        const engine::AudioParameterId id = e->FindParameterId(c.parameter);
+        ASSERT_NE(id, 0u);
+        e->SetParameter(id, 0.25f);
+        engine::audio::clearRequests();
+        const bool taken = e->SetParameter(id, c.value);
+        EXPECT_FLOAT_EQ(e->GetParameter(id), c.held);
+        const auto& requests = engine::audio::requests();
+        if (std::isnan(c.value)) {
+            EXPECT_FALSE(taken);
+            EXPECT_TRUE(requests.empty()) << "nothing reaches the sound";
+        } else {
+            EXPECT_TRUE(taken);
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_FLOAT_EQ(requests.back().value, c.held);
+        }
+    }
+}
+
 TEST_F(CarSounds, AnImpactsEventAndVolumeComeFromItsBand) {
     struct Case {
         const char* what;
@@ -202,6 +235,40 @@ protected:
     vehicle::CarController* car = nullptr;
     CarSFX* sfx = nullptr;
 };
+
+TEST_F(TurboSounds, LittlePressureNeverBlowsOffWhateverThePedalDoes) {
+    car->Engine.TurboIncreaseSpeed = 0.03f;  // a turbo that hardly builds up
+    for (int lift = 0; lift < 4; ++lift) {
+        SCOPED_TRACE(lift);
+        spoolAndLift(2.0f);
+        EXPECT_GT(car->CurrentTurbo(), 0.0f) << "some pressure";
+        EXPECT_LT(car->CurrentTurbo(), 0.2f);
+        EXPECT_TRUE(blowOffs().empty());
+        run(0.6f);
+    }
+}
+
+TEST_F(TurboSounds, AGearChangeAtFullThrottleBlowsOff) {
+    driver->values.acceleration = 1;
+    run(0.5f);
+    engine::audio::clearRequests();
+    float turboAtShift = 0.0f;
+    bool shifted = false;
+    for (int frame = 0; frame < 600 && !shifted; ++frame) {
+        const float turbo = car->CurrentTurbo();
+        run(0.02f);
+        if (car->ChangeGearTimer > 0) {
+            shifted = true;
+            turboAtShift = turbo;
+        }
+    }
+    ASSERT_TRUE(shifted) << "the gearbox shifts up at full throttle";
+    ASSERT_GT(turboAtShift, 0.2f);
+    EXPECT_EQ(car->CurrentAcceleration(), 1.0f) << "the driver kept the pedal down";
+    const auto values = blowOffs();
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values[0], turboAtShift, 0.1f);
+}
 
 TEST_F(TurboSounds, LiftingBlowsOffOnceASecondOfRealTime) {
     EXPECT_NE(sfx->TurboBlowOffID, 0u);

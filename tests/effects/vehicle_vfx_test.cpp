@@ -114,6 +114,26 @@ TEST_F(CarEffects, AMarkIsReusedOnlyAfterItsLifetimeHasPassed) {
     EXPECT_TRUE(first->emitting);
 }
 
+TEST_F(CarEffects, ABurstOfShortSlipsLeavesOnlyAFewFreeMarksOnceTheyHaveFaded) {
+    vfx->setEnabled(false);
+    vfx->TrailRef->time = 1.0f;
+    vehicle::Wheel& wheel = rearLeft();
+    for (int slip = 0; slip < 30; ++slip) {  // a wheel hopping on a kerb: thirty marks within a second
+        vfx->UpdateTrail(wheel, true);
+        run(0.02f);
+        vfx->UpdateTrail(wheel, false);
+    }
+    EXPECT_EQ(marksMade(), 30u) << "every mark is still fading";
+    run(1.5f);
+    const std::size_t kept = VehicleVFX::kFreeMarksKeptPerWheel * car->Wheels.size();
+    EXPECT_EQ(vfx->FreeTrails().size(), kept);
+    EXPECT_EQ(marksMade(), kept) << "the others are gone from the scene";
+    for (const auto& mark : vfx->FreeTrails()) {
+        ASSERT_TRUE(mark);
+        EXPECT_FALSE(mark->object().activeSelf());
+    }
+}
+
 TEST_F(CarEffects, AHandBrakeTurnDrawsMarksAndAResetReleasesThemAll) {
     skid();
     ASSERT_GT(drawingMarks(), 0) << "a skidding wheel draws a mark";

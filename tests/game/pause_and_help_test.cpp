@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/preferences.h"
 #include "foundation/foundation_types.h"
 #include "foundation/settings.h"
+#include "engine/audio/audio_service.h"
 #include "game/game_controller.h"
 #include "game/game_types.h"
 #include "game/help_overlay.h"
@@ -52,6 +54,7 @@ protected:
     }
     void TearDown() override {
         engine::Time::setTimeScale(1.0f);
+        engine::audio::resetBuses();
         std::filesystem::remove_all(prefsFolder);
     }
     // The proving ground as the game loads it, and its first frame.
@@ -97,6 +100,7 @@ TEST_F(DrivingHud, EscapePausesTheGameAndEscapeAgainResumesAtTheFormerScale) {
     ASSERT_TRUE(pause->IsPaused());
     EXPECT_TRUE(pause->PausePanel->activeInHierarchy());
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(engine::audio::busPitch("bus:/Game"), 0.0f) << "the game's sounds stop with its clock";
     const glm::vec3 at = car->transform().position();
     const float gameTime = engine::Time::time();
     run(1.0f);
@@ -108,6 +112,7 @@ TEST_F(DrivingHud, EscapePausesTheGameAndEscapeAgainResumesAtTheFormerScale) {
     EXPECT_FALSE(pause->IsPaused());
     EXPECT_FALSE(pause->PausePanel->activeInHierarchy());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+    EXPECT_FLOAT_EQ(engine::audio::busPitch("bus:/Game"), 0.5f);
     run(0.5f);
     EXPECT_GT(glm::length(car->transform().position() - at), 0.05f) << "the car drives on";
     keyboard.queueKey("w", false);
@@ -163,6 +168,7 @@ TEST_F(DrivingHud, ASceneLeftWhilePausedGivesBackTheTimeScale) {
     runtime.requestSceneLoad("crash_test");
     runtime.frame(0.02f);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+    EXPECT_FLOAT_EQ(engine::audio::busPitch("bus:/Game"), 1.3f);
 }
 
 TEST_F(DrivingHud, HelpShowsForTheFirstSecondsOfTheFirstDriveOnly) {

@@ -6,4 +6,11 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 77
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
+# No leak check here: Mesa's rasteriser and the LLVM it compiles with are built without frame
+# pointers, so the stacks the sanitizer records for their allocations are one frame read from
+# garbage, which names no library and which no suppression can match (240 bytes per window
+# opened). Leaks are checked in every other test program.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
 exec xvfb-run -a -s "-screen 0 640x480x24" "$@"

@@ -5,7 +5,7 @@
 //   {"events": [
 //     {"path": "event:/Ambience/Wind",          required; unique over all banks
 //      "parameters": [{"name": "Speed", "min": 0, "max": 100, "default": 0}],
-//      "clip": "Ambience/wind_loop",             audio/Ambience/wind_loop.wav; none: silence
+//      "clip": "HitClips/hit_thud",              audio/HitClips/hit_thud.wav; none: silence
 //      "loop": true,                              default false: the clip plays once
 //      "volume": 0.8, "pitch": 1,                 defaults 1
 //      "volumeBy": {"parameter": "Speed", "curve": [[0, 0], [60, 1]]},

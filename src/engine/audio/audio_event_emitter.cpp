@@ -1,6 +1,7 @@
 #include "engine/audio/audio_event_emitter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -48,7 +49,8 @@ AudioParameterId AudioEventEmitter::FindParameterId(const std::string& name) {
 bool AudioEventEmitter::SetParameter(AudioParameterId id, float value) {
     const AudioEventDescription* event = Event();
     const int index = event ? event->parameterIndex(id) : -1;
-    if (index < 0) return false;
+    // A value that is no number has no place in the range: the last one holds.
+    if (index < 0 || std::isnan(value)) return false;
     const AudioParameterDescription& p = event->parameters[static_cast<std::size_t>(index)];
     const float held = std::clamp(value, p.min, p.max);
     _Values[static_cast<std::size_t>(index)] = held;

@@ -36,7 +36,8 @@ public:
     // such parameter or is unknown.
     AudioParameterId FindParameterId(const std::string& name);
     // Sets a parameter of the event, clamped to its range; it holds across
-    // plays. False, and nothing written, when the event has no such parameter.
+    // plays. False, and nothing written, when the event has no such parameter
+    // or the value is no number (NaN).
     bool SetParameter(AudioParameterId id, float value);
     // The value a parameter holds now (its default until set); 0 when unknown.
     float GetParameter(AudioParameterId id);

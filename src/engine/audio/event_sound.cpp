@@ -1,6 +1,7 @@
 #include "engine/audio/event_sound.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -29,7 +30,8 @@ EventSound::EventSound(std::shared_ptr<const AudioEventDescription> event, std::
 
 void EventSound::setParameter(AudioParameterId id, float value) {
     const int i = event_->parameterIndex(id);
-    if (i < 0) return;
+    // One value that is no number would turn every sample of the mix into one.
+    if (i < 0 || std::isnan(value)) return;
     const auto k = static_cast<std::size_t>(i);
     if (value > 0.0f && values_[k] <= 0.0f) rises_[k] = value;
     values_[k] = value;

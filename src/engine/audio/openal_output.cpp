@@ -5,10 +5,12 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/audio/audio_banks.h"
+#include "engine/audio/sound_library_logs.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -19,6 +21,8 @@ constexpr int kMaxBuffersPerVoice = 64;
 // How far a real device's sources are kept ahead of the speaker: longer than
 // the slowest frame we expect, short enough that parameter changes stay snappy.
 constexpr double kDeviceAheadSeconds = 0.12;
+// Ids of one-shots (playEvent, playClip) start here, above any id the service gives.
+constexpr AudioInstanceId kFirstOneShot = 1ull << 63;
 
 ALCdevice* dev(void* d) { return static_cast<ALCdevice*>(d); }
 
@@ -28,30 +32,59 @@ glm::vec3 toAl(const glm::vec3& v) { return {-v.x, v.y, v.z}; }
 }  // namespace
 
 struct OpenAlOutput::Voice {
-    ALuint source = 0;
+    ALuint source = 0;  // 0 while the device is lost
+    glm::vec3 position{0.0f}, velocity{0.0f};
     std::unique_ptr<EventSound> sound;
     std::vector<ALuint> buffers;  // every buffer this voice owns
     std::vector<ALuint> free;     // those not queued
     std::string bus;
     float volume = 1.0f;
     bool ended = false;  // the sound has no more samples to queue
+    bool held = false;   // on a bus at pitch 0 (a paused game): stopped where it is
 };
 
+namespace {
+// The machine's default sound device.
+class SystemSoundDevice : public SoundDeviceLink {
+public:
+    void* open(std::string& why) override {
+        quietSoundLibraryLogs();
+        ALCdevice* device = alcOpenDevice(nullptr);
+        if (!device) {
+            why = "no sound device could be opened";
+            return nullptr;
+        }
+        // OpenAL Soft falls back to a device that plays to nowhere; it is no device.
+        const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+        if (name && std::strcmp(name, "No Output") == 0) {
+            alcCloseDevice(device);
+            why = "the only sound device plays to nowhere";
+            return nullptr;
+        }
+        return device;
+    }
+    bool connected(void* device) override {
+        // Without the extension a lost device cannot be told from a quiet one.
+        if (!alcIsExtensionPresent(dev(device), "ALC_EXT_disconnect")) return true;
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(dev(device), ALC_CONNECTED, 1, &connected);
+        return connected != ALC_FALSE;
+    }
+};
+}  // namespace
+
 std::unique_ptr<OpenAlOutput> OpenAlOutput::openDevice(std::string& why) {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) {
-        why = "no sound device could be opened";
-        return nullptr;
-    }
-    // OpenAL Soft falls back to a device that plays to nowhere; it is no device.
-    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    if (name && std::strcmp(name, "No Output") == 0) {
-        alcCloseDevice(device);
-        why = "the only sound device plays to nowhere";
-        return nullptr;
-    }
+    return openDevice(std::make_unique<SystemSoundDevice>(), why);
+}
+
+std::unique_ptr<OpenAlOutput> OpenAlOutput::openDevice(std::unique_ptr<SoundDeviceLink> link, std::string& why) {
+    void* device = link->open(why);
+    if (!device) return nullptr;
     std::unique_ptr<OpenAlOutput> out(new OpenAlOutput());
-    if (!out->init(device, false, 0, why)) return nullptr;
+    const bool onRequest = link->rendersOnRequest();
+    const int rate = link->sampleRate();
+    out->link_ = std::move(link);
+    if (!out->init(device, onRequest, rate, why)) return nullptr;
     return out;
 }
 
@@ -113,55 +146,87 @@ OpenAlOutput::~OpenAlOutput() {
     if (device_) alcCloseDevice(dev(device_));
 }
 
+void OpenAlOutput::releaseSource(Voice& v) {
+    if (v.source == 0) return;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    alDeleteSources(1, &v.source);
+    alDeleteBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
+    v.source = 0;
+    v.buffers.clear();
+    v.free.clear();
+}
+
 void OpenAlOutput::releaseAll() {
-    if (!context_) {
-        voices_.clear();
-        return;
-    }
-    for (auto& [id, v] : voices_) {
-        alSourceStop(v->source);
-        alSourcei(v->source, AL_BUFFER, 0);
-        alDeleteSources(1, &v->source);
-        alDeleteBuffers(static_cast<ALsizei>(v->buffers.size()), v->buffers.data());
-    }
+    if (context_)
+        for (auto& [id, v] : voices_) releaseSource(*v);
     voices_.clear();
 }
 
 void OpenAlOutput::goSilent(const std::string& why) {
-    log::warning("[Audio] " + why + "; the game goes on silent");
-    releaseAll();
+    if (link_) log::warning("[Audio] " + why + "; the game goes on silent until it is back");
+    else log::warning("[Audio] " + why + "; the game goes on silent");
+    // Events that run until stopped (engines, tyres) wait for the device to
+    // come back; one-shots that were playing are over by then.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        releaseSource(*it->second);
+        if (link_ && it->first < kFirstOneShot && !it->second->ended) ++it;
+        else it = voices_.erase(it);
+    }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
     alcCloseDevice(dev(device_));
     context_ = nullptr;
     device_ = nullptr;
+    renderSamples_ = nullptr;
+    reopenIn_ = kReopenIntervalSeconds;
+}
+
+bool OpenAlOutput::createSource(Voice& v) {
+    alGetError();
+    alGenSources(1, &v.source);
+    if (alGetError() != AL_NO_ERROR) {
+        v.source = 0;
+        return false;
+    }
+    const glm::vec3 p = toAl(v.position), velocity = toAl(v.velocity);
+    alSource3f(v.source, AL_POSITION, p.x, p.y, p.z);
+    alSource3f(v.source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    alSourcef(v.source, AL_REFERENCE_DISTANCE, 4.0f);
+    alSourcef(v.source, AL_MAX_DISTANCE, 400.0f);
+    alSourcef(v.source, AL_ROLLOFF_FACTOR, 1.0f);
+    applyGainAndPitch(v);
+    return true;
 }
 
 void OpenAlOutput::startSound(AudioInstanceId id, std::unique_ptr<EventSound> sound, const glm::vec3& position,
                               float volume) {
-    if (!device_) return;
+    const bool lost = !device_;
+    // With no device and none to come back, nothing is kept; a one-shot
+    // started while the device is lost would be over before it returns.
+    if (lost && (!link_ || id >= kFirstOneShot)) return;
     auto v = std::make_unique<Voice>();
-    alGetError();
-    alGenSources(1, &v->source);
-    if (alGetError() != AL_NO_ERROR) return;  // out of sources: this sound is dropped
     v->bus = sound->event().bus;
     v->volume = volume;
     v->sound = std::move(sound);
-    const glm::vec3 p = toAl(position);
-    alSource3f(v->source, AL_POSITION, p.x, p.y, p.z);
-    alSourcef(v->source, AL_REFERENCE_DISTANCE, 4.0f);
-    alSourcef(v->source, AL_MAX_DISTANCE, 400.0f);
-    alSourcef(v->source, AL_ROLLOFF_FACTOR, 1.0f);
-    applyGainAndPitch(*v);
+    v->position = position;
+    if (!lost && !createSource(*v)) return;  // out of sources: this sound is dropped
     if (auto old = voices_.find(id); old != voices_.end()) stopEvent(id);
     voices_[id] = std::move(v);
 }
 
 void OpenAlOutput::applyGainAndPitch(Voice& v) {
+    if (v.source == 0) return;
     const auto it = buses_.find(v.bus);
     const Bus bus = it == buses_.end() ? Bus{} : it->second;
     alSourcef(v.source, AL_GAIN, v.volume * bus.volume);
-    // OpenAL takes no zero pitch; a paused bus is as near as it allows.
+    // A bus at pitch 0 is a stopped clock: its sources pause where they are
+    // (OpenAL takes no zero pitch) and go on from there when time runs again.
+    v.held = !(bus.pitch > 0.0f);
+    if (v.held) {
+        alSourcePause(v.source);
+        return;
+    }
     alSourcef(v.source, AL_PITCH, std::max(bus.pitch, 0.01f));
 }
 
@@ -196,11 +261,7 @@ void OpenAlOutput::startEvent(AudioInstanceId id, const AudioEventDescription& e
 void OpenAlOutput::stopEvent(AudioInstanceId id) {
     const auto it = voices_.find(id);
     if (it == voices_.end()) return;
-    Voice& v = *it->second;
-    alSourceStop(v.source);
-    alSourcei(v.source, AL_BUFFER, 0);
-    alDeleteSources(1, &v.source);
-    alDeleteBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
+    if (context_) releaseSource(*it->second);
     voices_.erase(it);
 }
 
@@ -212,6 +273,9 @@ void OpenAlOutput::setEventParameter(AudioInstanceId id, AudioParameterId parame
 void OpenAlOutput::moveEvent(AudioInstanceId id, const glm::vec3& worldPosition, const glm::vec3& worldVelocity) {
     const auto it = voices_.find(id);
     if (it == voices_.end()) return;
+    it->second->position = worldPosition;
+    it->second->velocity = worldVelocity;
+    if (it->second->source == 0) return;
     const glm::vec3 p = toAl(worldPosition), velocity = toAl(worldVelocity);
     alSource3f(it->second->source, AL_POSITION, p.x, p.y, p.z);
     alSource3f(it->second->source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
@@ -219,6 +283,7 @@ void OpenAlOutput::moveEvent(AudioInstanceId id, const glm::vec3& worldPosition,
 
 void OpenAlOutput::setListener(const glm::vec3& worldPosition, const glm::vec3& worldForward,
                                const glm::vec3& worldUp, const glm::vec3& worldVelocity) {
+    listener_ = {worldPosition, worldForward, worldUp, worldVelocity};
     if (!device_) return;
     const glm::vec3 p = toAl(worldPosition), forward = toAl(worldForward), up = toAl(worldUp),
                     velocity = toAl(worldVelocity);
@@ -238,6 +303,10 @@ void OpenAlOutput::setBus(const std::string& busPath, float volume, float pitch)
 void OpenAlOutput::stream(double aheadSeconds) {
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = *it->second;
+        if (v.held) {
+            ++it;
+            continue;
+        }
         ALint processed = 0, queued = 0, offset = 0, state = 0;
         alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
         while (processed-- > 0) {
@@ -283,14 +352,35 @@ void OpenAlOutput::stream(double aheadSeconds) {
 }
 
 void OpenAlOutput::update(float realDeltaTime) {
+    if (link_) watchDevice(realDeltaTime);
     if (!device_ || loopback_) return;
-    ALCint connected = ALC_TRUE;
-    if (alcIsExtensionPresent(dev(device_), "ALC_EXT_disconnect")) alcGetIntegerv(dev(device_), ALC_CONNECTED, 1, &connected);
-    if (!connected) {
-        goSilent("the sound device was disconnected");
+    stream(std::max<double>(kDeviceAheadSeconds, 2.0 * realDeltaTime));
+}
+
+void OpenAlOutput::watchDevice(float realDeltaTime) {
+    if (device_) {
+        if (!link_->connected(device_)) goSilent("the sound device was disconnected");
         return;
     }
-    stream(std::max<double>(kDeviceAheadSeconds, 2.0 * realDeltaTime));
+    reopenIn_ -= std::isfinite(realDeltaTime) ? std::max(realDeltaTime, 0.0f) : 0.0f;
+    if (reopenIn_ > 0.0f) return;
+    reopenIn_ = kReopenIntervalSeconds;
+    if (reopen()) log::info("[Audio] the sound device is back");
+}
+
+bool OpenAlOutput::reopen() {
+    std::string why;
+    void* device = link_->open(why);
+    if (!device) return false;
+    if (!init(device, link_->rendersOnRequest(), link_->sampleRate(), why)) return false;
+    setListener(listener_.position, listener_.forward, listener_.up, listener_.velocity);
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& v = *it->second;
+        v.ended = false;
+        if (createSource(v)) ++it;
+        else it = voices_.erase(it);
+    }
+    return true;
 }
 
 void OpenAlOutput::render(float* stereo, int frames) {

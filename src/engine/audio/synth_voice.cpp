@@ -8,13 +8,16 @@ namespace engine {
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kEngineHarmonics = 12;
+// Samples rendered per pass of the voices' inner loops: small enough for the
+// scratch arrays to live on the stack.
+constexpr int kChunk = 64;
 // ln(1000): an exponential that falls by 60 dB over `decay` seconds.
 constexpr float kSixtyDb = 6.9077553f;
 
 // sin(2 pi x) for x in [0, 1), within 2e-4 (-74 dB) of the exact one: the per-sample
 // sines of tones and the engine's throb would otherwise cost more than the mix.
-float sinTurn(double x) {
-    float t = static_cast<float>(x) - 0.5f;  // sin(2 pi x) = -sin(2 pi t)
+float sinTurn(float x) {
+    float t = x - 0.5f;  // sin(2 pi x) = -sin(2 pi t)
     const float y = 6.2831853f * t;
     const float y2 = y * y;
     // The Taylor series to the 11th power, on [-pi, pi].
@@ -96,11 +99,14 @@ void VoiceRenderer::render(const std::vector<float>& values, const std::vector<f
 }
 
 // Gains move linearly across a block: a step between blocks would click.
-#define SANDBOX_RAMP(i, frames) (lastGain_ + rampStep * static_cast<float>(i))
+// (From a local copy of the last gain: a member could alias `out` and keep
+// the loops from being vectorised.)
+#define SANDBOX_RAMP(i, frames) (startGain + rampStep * static_cast<float>(i))
 
 void VoiceRenderer::renderEngine(const std::vector<float>& values, float pitch, float gain, float* out, int frames,
                                  int rate) {
-    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
+    const float startGain = lastGain_;
+    const float rampStep = (gain - startGain) / static_cast<float>(frames);
     const float rpm = std::max(0.0f, valueAt(values, voice_.rpmIndex));
     const float load = std::clamp(voice_.loadIndex >= 0 ? valueAt(values, voice_.loadIndex) : 1.0f, -1.0f, 1.0f);
     const float drive = std::max(load, 0.0f);
@@ -128,53 +134,95 @@ void VoiceRenderer::renderEngine(const std::vector<float>& values, float pitch, 
     // Misfires while engine braking: a pop now and then, more the harder it brakes.
     const float popChance = braking * 12.0f / static_cast<float>(rate);
     const float popDecay = std::exp(-1.0f / (0.004f * static_cast<float>(rate)));
-    for (int i = 0; i < frames; ++i) {
+    // Chunk by chunk, in passes: the phases (a running sum, sample after
+    // sample), then the sines and the harmonics for all samples of the chunk
+    // at once (independent samples, which the compiler vectorises), then the
+    // noise, which again runs sample after sample.
+    for (int start = 0; start < frames; start += kChunk) {
+        const int n = std::min(kChunk, frames - start);
+        float sinP[kChunk], c2[kChunk], throb[kChunk];
+        for (int i = 0; i < n; ++i) {
+            sinP[i] = static_cast<float>(phase_);
+            c2[i] = static_cast<float>(phase_ + 0.25 >= 1.0 ? phase_ - 0.75 : phase_ + 0.25);
+            throb[i] = static_cast<float>(crankPhase_);
+            phase_ += step;
+            if (phase_ >= 1.0) phase_ -= std::floor(phase_);
+            crankPhase_ += crankStep;
+            if (crankPhase_ >= 1.0) crankPhase_ -= std::floor(crankPhase_);
+        }
+        for (int i = 0; i < n; ++i) {
+            sinP[i] = sinTurn(sinP[i]);
+            c2[i] = 2.0f * sinTurn(c2[i]);
+            // The cylinders are not identical: a slight throb once per crank turn.
+            throb[i] = 1.0f + 0.12f * sinTurn(throb[i]);
+        }
         // sin((k+1)p) from the two below it: one sine and one cosine a sample
         // instead of one sine per harmonic.
-        const float sinP = sinTurn(phase_);
-        const float cosP = sinTurn(phase_ + 0.25 >= 1.0 ? phase_ - 0.75 : phase_ + 0.25);
-        const float c2 = 2.0f * cosP;
-        float below = 0.0f, current = sinP;
-        float s = 0.0f;
-        for (int k = 0; k < harmonics; ++k) {
-            s += amp[k] * current;
-            const float next = c2 * current - below;
-            below = current;
-            current = next;
+        float below[kChunk], current[kChunk], s[kChunk];
+        for (int i = 0; i < n; ++i) {
+            below[i] = 0.0f;
+            current[i] = sinP[i];
+            s[i] = 0.0f;
         }
-        s *= norm;
-        // The cylinders are not identical: a slight throb once per crank turn.
-        s *= 1.0f + 0.12f * sinTurn(crankPhase_);
-        intakeLow_ += intakeCut * (noise() - intakeLow_);
-        s += intake * intakeLow_;
-        if (popChance > 0.0f && (noise() * 0.5f + 0.5f) < popChance) popEnv_ = 0.5f * braking;
-        s += popEnv_ * noise();
-        popEnv_ *= popDecay;
-        out[i] += s * SANDBOX_RAMP(i, frames);
-        phase_ += step;
-        if (phase_ >= 1.0) phase_ -= std::floor(phase_);
-        crankPhase_ += crankStep;
-        if (crankPhase_ >= 1.0) crankPhase_ -= std::floor(crankPhase_);
+        for (int k = 0; k < harmonics; ++k) {
+            const float a = amp[k];
+            for (int i = 0; i < n; ++i) {
+                s[i] += a * current[i];
+                const float next = c2[i] * current[i] - below[i];
+                below[i] = current[i];
+                current[i] = next;
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            float v = s[i] * norm;
+            v *= throb[i];
+            intakeLow_ += intakeCut * (noise() - intakeLow_);
+            v += intake * intakeLow_;
+            if (popChance > 0.0f && (noise() * 0.5f + 0.5f) < popChance) popEnv_ = 0.5f * braking;
+            // A pop faded under -100 dB is over: no noise is drawn for it.
+            if (popEnv_ > 1e-5f) {
+                v += popEnv_ * noise();
+                popEnv_ *= popDecay;
+            } else {
+                popEnv_ = 0.0f;
+            }
+            out[start + i] += v * SANDBOX_RAMP(start + i, frames);
+        }
     }
 }
 
 void VoiceRenderer::renderTone(float pitch, float gain, float* out, int frames, int rate) {
-    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
+    const float startGain = lastGain_;
+    const float rampStep = (gain - startGain) / static_cast<float>(frames);
     const double step = voice_.frequency * pitch / rate;
-    const double vibratoStep = voice_.vibratoRate / static_cast<double>(rate);
+    const float vibratoStep = static_cast<float>(voice_.vibratoRate / static_cast<double>(rate));
     const bool vibrato = voice_.vibratoDepth != 0.0f && voice_.vibratoRate > 0.0f;
-    for (int i = 0; i < frames; ++i) {
-        const double vib = vibrato ? 1.0 + voice_.vibratoDepth * sinTurn(vibratoPhase_) : 1.0;
-        out[i] += 0.5f * sinTurn(phase_) * SANDBOX_RAMP(i, frames);
-        phase_ += step * vib;  // under one turn a sample below Nyquist
-        if (phase_ >= 1.0) phase_ -= 1.0;
-        vibratoPhase_ += vibratoStep;
-        if (vibratoPhase_ >= 1.0) vibratoPhase_ -= 1.0;
+    // In passes, as the engine: the running phases, then all the sines at once.
+    for (int start = 0; start < frames; start += kChunk) {
+        const int n = std::min(kChunk, frames - start);
+        float vib[kChunk], ph[kChunk];
+        if (vibrato) {
+            for (int i = 0; i < n; ++i) {
+                vib[i] = vibratoPhase_;
+                vibratoPhase_ += vibratoStep;
+                if (vibratoPhase_ >= 1.0f) vibratoPhase_ -= 1.0f;
+            }
+            for (int i = 0; i < n; ++i) vib[i] = voice_.vibratoDepth * sinTurn(vib[i]);
+        } else {
+            for (int i = 0; i < n; ++i) vib[i] = 0.0f;
+        }
+        for (int i = 0; i < n; ++i) {
+            ph[i] = static_cast<float>(phase_);
+            phase_ += step * (1.0 + vib[i]);  // under one turn a sample below Nyquist
+            if (phase_ >= 1.0) phase_ -= 1.0;
+        }
+        for (int i = 0; i < n; ++i) out[start + i] += 0.5f * sinTurn(ph[i]) * SANDBOX_RAMP(start + i, frames);
     }
 }
 
 void VoiceRenderer::renderNoise(float pitch, float gain, float* out, int frames, int rate) {
-    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
+    const float startGain = lastGain_;
+    const float rampStep = (gain - startGain) / static_cast<float>(frames);
     // A trapezoidal state-variable band-pass: stable at any centre, so the
     // centre may follow a parameter up to the top of the band.
     const double centre = std::clamp(static_cast<double>(voice_.frequency) * pitch, 20.0, rate * 0.45);
@@ -182,32 +230,77 @@ void VoiceRenderer::renderNoise(float pitch, float gain, float* out, int frames,
     const double octaves = std::clamp(static_cast<double>(voice_.bandwidth), 0.1, 4.0);
     const double q = std::sqrt(std::exp2(octaves)) / (std::exp2(octaves) - 1.0);
     const double k = 1.0 / q;
-    const auto a1 = static_cast<float>(1.0 / (1.0 + g * (g + k)));
-    const auto a2 = static_cast<float>(g) * a1, a3 = static_cast<float>(g) * a2, kf = static_cast<float>(k);
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    const double a2 = g * a1, a3 = g * a2;
+    // The filter's two states as one linear step, s' = M s + b x, taken two
+    // samples at a time (s'' = M^2 s + M b x0 + b x1): the chain of dependent
+    // arithmetic from one sample to the next, which bounds the speed of a
+    // recursive filter, is half as long.
+    const double m11 = 2.0 * a1 - 1.0, m12 = -2.0 * a2, m21 = 2.0 * a2, m22 = 1.0 - 2.0 * a3;
+    const double b1 = 2.0 * a2, b2 = 2.0 * a3;
+    const auto f = [](double v) { return static_cast<float>(v); };
+    const float M11 = f(m11), M12 = f(m12), M21 = f(m21), M22 = f(m22), B1 = f(b1), B2 = f(b2);
+    const float Q11 = f(m11 * m11 + m12 * m21), Q12 = f(m11 * m12 + m12 * m22), Q21 = f(m21 * m11 + m22 * m21),
+                Q22 = f(m21 * m12 + m22 * m22);
+    const float C1 = f(m11 * b1 + m12 * b2), C2 = f(m21 * b1 + m22 * b2);
+    // The band-pass output is the mean of the state before and after a step;
+    // k x band-pass has unit gain at the centre, whatever the width.
+    const float half = f(0.5 * k);
     float ic1 = band1_, ic2 = band2_;
-    const float grainChance = voice_.grains / static_cast<float>(rate);
     const float grainDecay = std::exp(-1.0f / (0.003f * static_cast<float>(rate)));
-    for (int i = 0; i < frames; ++i) {
-        float x = noise();
+    for (int start = 0; start < frames; start += kChunk) {
+        const int n = std::min(kChunk, frames - start);
+        float x[kChunk + 1];
+        for (int i = 0; i < n; ++i) x[i] = noise();
         if (voice_.grains > 0.0f) {
-            if ((noise() * 0.5f + 0.5f) < grainChance) grainEnv_ = 0.5f + 0.5f * (noise() * 0.5f + 0.5f);
-            x *= grainEnv_;
-            grainEnv_ *= grainDecay;
+            // Grains arrive at random (a Poisson stream): the wait to the
+            // next is drawn once per grain, not a coin tossed every sample.
+            if (grainWait_ <= 0) grainWait_ = nextGrainWait(rate);
+            for (int i = 0; i < n; ++i) {
+                if (--grainWait_ == 0) {
+                    grainEnv_ = 0.5f + 0.5f * (noise() * 0.5f + 0.5f);
+                    grainWait_ = nextGrainWait(rate);
+                }
+                x[i] *= grainEnv_;
+                grainEnv_ *= grainDecay;
+            }
         }
-        const float v3 = x - ic2;
-        const float v1 = a1 * ic1 + a2 * v3;
-        const float v2 = ic2 + a2 * ic1 + a3 * v3;
-        ic1 = 2.0f * v1 - ic1;
-        ic2 = 2.0f * v2 - ic2;
-        // k x band-pass has unit gain at the centre, whatever the width.
-        out[i] += kf * v1 * SANDBOX_RAMP(i, frames);
+        x[n] = 0.0f;
+        float* o = out + start;
+        int i = 0;
+        for (; i + 1 < n; i += 2) {
+            const float s1a = M11 * ic1 + M12 * ic2 + B1 * x[i];
+            const float s2a = M21 * ic1 + M22 * ic2 + B2 * x[i];
+            const float s1b = Q11 * ic1 + Q12 * ic2 + (C1 * x[i] + B1 * x[i + 1]);
+            const float s2b = Q21 * ic1 + Q22 * ic2 + (C2 * x[i] + B2 * x[i + 1]);
+            o[i] += half * (ic1 + s1a) * SANDBOX_RAMP(start + i, frames);
+            o[i + 1] += half * (s1a + s1b) * SANDBOX_RAMP(start + i + 1, frames);
+            ic1 = s1b;
+            ic2 = s2b;
+            (void)s2a;
+        }
+        for (; i < n; ++i) {
+            const float s1 = M11 * ic1 + M12 * ic2 + B1 * x[i];
+            const float s2 = M21 * ic1 + M22 * ic2 + B2 * x[i];
+            o[i] += half * (ic1 + s1) * SANDBOX_RAMP(start + i, frames);
+            ic1 = s1;
+            ic2 = s2;
+        }
     }
     band1_ = ic1;
     band2_ = ic2;
 }
 
+int VoiceRenderer::nextGrainWait(int rate) {
+    // Exponential waits with a mean of rate / grains samples.
+    const float u = noise() * 0.5f + 0.5f;
+    const float wait = -std::log(std::max(u, 1e-7f)) * static_cast<float>(rate) / std::max(voice_.grains, 1e-3f);
+    return 1 + static_cast<int>(std::min(wait, 1e8f));
+}
+
 void VoiceRenderer::renderClip(float pitch, float gain, float* out, int frames, int rate) {
-    const float rampStep = (gain - lastGain_) / static_cast<float>(frames);
+    const float startGain = lastGain_;
+    const float rampStep = (gain - startGain) / static_cast<float>(frames);
     const AudioClip* clip = voice_.clipData.get();
     if (!clip || clip->frameCount() == 0) {
         finished_ = true;

@@ -109,10 +109,13 @@ private:
     void renderTone(float pitch, float gain, float* out, int frames, int rate);
     void renderNoise(float pitch, float gain, float* out, int frames, int rate);
     void renderClip(float pitch, float gain, float* out, int frames, int rate);
+    int nextGrainWait(int rate);
 
     const VoiceDescription& voice_;
     std::uint32_t rng_;
-    double phase_ = 0.0, crankPhase_ = 0.0, vibratoPhase_ = 0.0, clipPos_ = 0.0;
+    double phase_ = 0.0, crankPhase_ = 0.0, clipPos_ = 0.0;
+    float vibratoPhase_ = 0.0f;
+    int grainWait_ = 0;               // samples to the next grain; 0: draw it
     float lastGain_ = 0.0f;
     bool gainStarted_ = false;
     float band1_ = 0.0f, band2_ = 0.0f;  // band-pass state

@@ -190,6 +190,12 @@ void FieldTraits<MeshPtr>::read(MeshPtr& v, const Json& j, ReadContext& ctx) {
         else ctx.error(error);
         return;
     }
+    // Without any of the three there is nothing to draw, and an empty mesh
+    // would hide the typo (a misspelt "generator") that usually causes it.
+    if (!j.contains("vertices")) {
+        ctx.error("a mesh names a \"generator\", a \"model\" or its \"vertices\"; this one names none");
+        return;
+    }
     auto m = std::make_shared<Mesh>();
     const int before = ctx.problems();
     readMember(j, "name", m->name, ctx);

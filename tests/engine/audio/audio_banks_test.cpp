@@ -195,10 +195,10 @@ TEST(ShippedAudioBanks, TheWindLoopsAndGrowsWithSpeed) {
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
     ASSERT_TRUE(wind);
     EXPECT_TRUE(wind->loop);
-    ASSERT_TRUE(wind->clipData);
-    EXPECT_EQ(wind->clipData->sampleRate, 22050);
-    EXPECT_EQ(wind->clipData->channels, 1);
-    EXPECT_GT(wind->clipData->length(), 0.2f);
+    // Synthesised: the rush of air and the whistle are noise voices.
+    EXPECT_FALSE(wind->clipData);
+    ASSERT_EQ(wind->voices.size(), 2u);
+    for (const VoiceDescription& voice : wind->voices) EXPECT_EQ(voice.type, "noise");
     const AudioParameterId speed = findAudioParameter("Speed");
     ASSERT_GE(wind->parameterIndex(speed), 0);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,6 +206,72 @@ TEST_F(LoopbackRender, TenCarsFlatOutWithSquealingTyresNeverClip) {
     EXPECT_GT(peak, 0.5f) << "the mix is loud";
     // Full scale is 1; the limiter may land on it within float rounding.
     EXPECT_LE(peak, 1.0f + 1e-6f) << "above 0 dBFS by " << peak - 1.0f;
+}
+
+TEST_F(LoopbackRender, AParameterThatIsNoNumberLeavesTheEngineAsItWas) {
+    const auto event = findAudioEvent("event:/Engine/Inline4");
+    ASSERT_TRUE(event);
+    const auto id = start("event:/Engine/Inline4", {{"RPM", 3000}, {"Load", 0.5f}, {"Turbo", 0.5f}});
+    render(0.2);
+    const double before = rms(render(0.3));
+    for (const char* name : {"Load", "Turbo", "RPM"}) {
+        const int i = event->parameterIndex(findAudioParameter(name));
+        ASSERT_GE(i, 0) << name;
+        audio::setEventParameter(id, *event, event->parameters[static_cast<std::size_t>(i)],
+                                 std::numeric_limits<float>::quiet_NaN(), glm::vec3(0.0f));
+    }
+    const auto after = render(0.3);
+    for (float s : after) ASSERT_TRUE(std::isfinite(s));
+    EXPECT_NEAR(rms(after), before, before * 0.2);
+}
+
+TEST_F(LoopbackRender, TheWindRisesInLoudnessAndPitchWithSpeed) {
+    std::vector<double> loudness, centroid;
+    for (float speed : {0.0f, 10.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(speed);
+        const auto id = start("event:/Ambience/Wind", {{"Speed", speed}});
+        render(0.1);
+        const auto sound = render(1.0);
+        loudness.push_back(rms(sound));
+        centroid.push_back(spectrum(sound).centroidHz());
+        audio::stopEvent(id, *findAudioEvent("event:/Ambience/Wind"), glm::vec3(0.0f));
+        render(0.05);
+    }
+    EXPECT_LT(loudness[0], 1e-5) << "still air at rest";
+    for (std::size_t i = 2; i < loudness.size(); ++i) {
+        EXPECT_GT(loudness[i], loudness[i - 1] * 1.5) << "speed step " << i;
+        EXPECT_GT(centroid[i], centroid[i - 1] * 1.15) << "speed step " << i;
+    }
+    EXPECT_GT(loudness[1], 1e-4) << "a breeze at 10 m/s";
+}
+
+TEST_F(LoopbackRender, TheGameBusAtPitchZeroFallsSilentWhileTheMenuBusPlaysOn) {
+    // A paused game: its clock, and so "bus:/Game", stands at 0.
+    const std::map<std::string, float> squealing{{"Slip", 1.0f}, {"Speed", 20.0f}};
+    start("event:/Tyres/Asphalt", squealing);
+    render(0.1);
+    EXPECT_GT(rms(render(0.3)), 0.01) << "the game's squeal before the pause";
+    audio::setBusPitch("bus:/Game", 0.0f);
+    render(0.05);  // the library fades a paused source out over a few samples
+    EXPECT_LT(rms(render(0.3)), 1e-5) << "paused";
+
+    AudioEventDescription menuSound = *findAudioEvent("event:/Tyres/Asphalt");
+    menuSound.path = "event:/Menu/Stand-in";
+    menuSound.bus = "bus:/Menu";
+    auto values = menuSound.defaultValues();
+    for (const auto& [name, value] : squealing)
+        values[static_cast<std::size_t>(menuSound.parameterIndex(findAudioParameter(name)))] = value;
+    const AudioInstanceId menu = audio::startEvent(menuSound, glm::vec3(0, 0, 1), values);
+    render(0.1);
+    EXPECT_GT(rms(render(0.3)), 0.01) << "a menu sound plays during the pause";
+    EXPECT_EQ(output->voiceCount(), 2u) << "the game's squeal waits";
+    audio::stopEvent(menu, menuSound, glm::vec3(0.0f));
+    render(0.05);
+    EXPECT_LT(rms(render(0.3)), 1e-5);
+
+    audio::setBusPitch("bus:/Game", 1.0f);
+    render(0.05);
+    EXPECT_GT(rms(render(0.3)), 0.01) << "the squeal goes on after the pause";
 }
 
 TEST_F(LoopbackRender, ASoundOnTheRightIsLouderInTheRightEar) {
