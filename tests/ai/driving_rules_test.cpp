@@ -9,14 +9,15 @@
 #include <memory>
 
 #include "ai/ai_trigger.h"
+#include "ai/ai_types.h"
 #include "ai/base_ai_control.h"
 #include "ai/drive_math.h"
 #include "ai/race_ai_control.h"
-#include "app/headless_runner.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/engine_types.h"
 
 namespace ai_test {
 namespace {
@@ -101,7 +102,8 @@ TEST(DrivingRules, SteeringInput) {
 class Components : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::registerAllTypes();
+        engine::registerEngineTypes();
+        ai::registerAITypes();
         runtime = std::make_unique<engine::Runtime>();
     }
     template <class T>

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "ai/ai_path.h"
-#include "app/headless_runner.h"
+#include "ai/ai_types.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/engine_types.h"
 
 namespace ai_test {
 namespace {
@@ -29,7 +30,8 @@ struct Point {
 class Routes : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::registerAllTypes();
+        engine::registerEngineTypes();
+        ai::registerAITypes();
         engine::Time::reset();
         log = std::make_unique<engine::LogCapture>();
         runtime = std::make_unique<engine::Runtime>();

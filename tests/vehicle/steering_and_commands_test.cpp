@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
-#include "game/game_controller.h"
+#include "foundation/game_controller_base.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel.h"
 
@@ -121,13 +121,18 @@ TEST_F(Steering, BothPedalsAtRestSpinTheCarOnTheSpot) {
     EXPECT_NEAR(body->angularVelocity().y, -0.3f * 5, 1e-4f);
 }
 
+// The registration that makes a scene a driving scene, without the game flow.
+class DrivingScene : public foundation::GameControllerBase {
+    SANDBOX_COMPONENT(DrivingScene)
+};
+
 // Wheels on a car in a driving scene, with their colliders.
 class WheelCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Time::reset();
         engine::SceneObject* gc = runtime.scene().createStaged("GameController");
-        gc->addComponent<game::GameController>();
+        gc->addComponent<DrivingScene>();
         root = runtime.scene().createStaged("Car");
         root->addComponent<engine::RigidBody>();
         car = root->addComponent<CarController>();

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless_runner.h"
 #include "damage/breakable/activate_on_collision.h"
+#include "damage/breakable/breakable_types.h"
 #include "damage/breakable/car_lighting.h"
 #include "damage/breakable/glass_do.h"
 #include "damage/breakable/light_object.h"
@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
+#include "engine/engine_types.h"
 
 using namespace damage;
 
@@ -39,7 +40,8 @@ const char* kVan = R"({"objects": [
 
 TEST(BreakableData, PartsAreReadFromDataFilesAndClonedWithTheirReferences) {
     engine::Time::reset();
-    app::registerAllTypes();
+    engine::registerEngineTypes();
+    registerBreakableTypes();
     engine::LogCapture log;
     engine::Runtime runtime;
     engine::ReadContext ctx("van.json");

@@ -1,9 +1,10 @@
 // The deformation controller and hinged parts are read from data files by their
 // type and field names; a clone of a set-up car dents its own meshes.
 
-#include "app/headless_runner.h"
 #include "breakable_fixture.h"
+#include "damage/breakable/breakable_types.h"
 #include "engine/core/scene_loader.h"
+#include "engine/engine_types.h"
 
 using namespace damage;
 
@@ -41,7 +42,8 @@ const char* kCar = R"({"objects": [
 class DeformationData : public breakable_testing::BreakableFixture {};
 
 TEST_F(DeformationData, TheControllerAndHingedPartsAreReadFromDataFiles) {
-    app::registerAllTypes();
+    engine::registerEngineTypes();
+    registerBreakableTypes();
     engine::ReadContext ctx("car.json");
     auto roots = engine::buildObjects(engine::Json::parse(kCar), scene(), ctx);
     ASSERT_EQ(ctx.problems(), 0);
@@ -101,7 +103,8 @@ TEST_F(DeformationData, TheControllerAndHingedPartsAreReadFromDataFiles) {
 }
 
 TEST_F(DeformationData, ACloneOfASetUpCarDentsOnlyItsOwnMeshes) {
-    app::registerAllTypes();
+    engine::registerEngineTypes();
+    registerBreakableTypes();
     engine::ReadContext ctx("car.json");
     auto roots = engine::buildObjects(engine::Json::parse(kCar), scene(), ctx);
     start(roots);

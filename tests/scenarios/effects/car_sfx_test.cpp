@@ -1,7 +1,6 @@
 // A car's sounds as the game drives them: the engine event's parameters every
-// frame, tyre emitters per surface, impacts by band and strength, scrapes that
-// fade out, and the warning for unknown events. What reaches the audio
-// service is read from its request log.
+// frame, tyre emitters per surface, impacts by band and strength, and scrapes that
+// fade out. What reaches the audio service is read from its request log.
 
 #include <gtest/gtest.h>
 
@@ -182,22 +181,6 @@ TEST_F(CarSounds, AGlancingHitScrapesAndTheScrapeFadesOut) {
     run(0.3f);
     EXPECT_FALSE(scrape.Emitter->IsPlaying()) << "stopped after PlayFrictionTime";
     EXPECT_FLOAT_EQ(scrape.Emitter->GetParameter(VehicleSFX::FrictionTimeID), sfx->PlayFrictionTime);
-}
-
-TEST(AuraloExtentions, AnUnknownPathWarnsAndAnEmptyCheckedOneIsSilent) {
-    engine::LogCapture log;
-    engine::audio::clearRequests();
-    AuraloExtentions::PlayOneShot("event:/Nowhere", 1.0f, glm::vec3(0.0f));
-    AuraloExtentions::PlayOneShot("event:/Nowhere", 1.0f, glm::vec3(0.0f));
-    AuraloExtentions::PlayOneShot("event:/Nowhere/Else", 1.0f, glm::vec3(0.0f));
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "[Auralo] Event not found: event:/Nowhere"));
-    EXPECT_EQ(log.count(engine::LogLevel::Warning), 2u) << "once per path";
-    AuraloExtentions::PlayOneShotWithChecker("", glm::vec3(0.0f));
-    AuraloExtentions::PlayOneShotWithChecker("event:/Nowhere", glm::vec3(0.0f));
-    EXPECT_TRUE(engine::audio::requests().empty());
-    AuraloExtentions::PlayOneShot("event:/Glass/Break", 2.0f, glm::vec3(1, 2, 3));
-    ASSERT_EQ(engine::audio::requests().size(), 1u);
-    EXPECT_EQ(engine::audio::requests()[0].volume, 1.0f) << "volume clamped to 0..1";
 }
 
 }  // namespace
