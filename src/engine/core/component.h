@@ -52,6 +52,11 @@ public:
     virtual void reflect(Fields&) {}
     // Its pass when a load or a clone brings many objects to life at once.
     virtual CreationPriority creationPriority() const { return CreationPriority::Normal; }
+    // False for a type that overrides none of onFixedStep, onFrame and onAfterFrame:
+    // the scene then leaves it out of those passes, which in a scene of hundreds of
+    // colliders and renderers cost more than the work done in them. Asked once, when
+    // the component is added; a subclass that adds one of them answers true again.
+    virtual bool usesStepCallbacks() const { return true; }
 
     // Callbacks (all optional).
     virtual void onCreate() {}

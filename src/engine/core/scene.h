@@ -130,6 +130,7 @@ private:
     Kind kind_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order; null after destruction
+    std::vector<Component*> stepped_;                    // the same, only those with step callbacks
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;

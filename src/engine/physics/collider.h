@@ -46,6 +46,7 @@ struct HullPicks {
 
 class Collider : public Component {
 public:
+    bool usesStepCallbacks() const override { return false; }
     ~Collider() override;
 
     // Trigger colliders report overlaps and never push.

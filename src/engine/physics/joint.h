@@ -33,6 +33,7 @@ struct JointRecord;
 
 class Joint : public Component {
 public:
+    bool usesStepCallbacks() const override { return false; }
     ~Joint() override;
 
     RigidBody* connectedBody() const { return connectedBody_.get(); }

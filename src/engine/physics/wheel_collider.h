@@ -47,6 +47,8 @@ struct WheelHit {
 };
 
 class WheelCollider : public Component {
+public:
+    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(WheelCollider)
 public:
     ~WheelCollider() override;

@@ -71,6 +71,8 @@ private:
 };
 
 class MeshRenderer : public Renderer {
+public:
+    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(MeshRenderer)
 public:
     // The mesh of the MeshFilter on this object (its own copy once made).

@@ -28,6 +28,8 @@ struct FieldTraits<TerrainDataPtr> {
 };
 
 class Terrain : public Component {
+public:
+    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(Terrain)
 public:
     TerrainDataPtr terrainData;

@@ -27,6 +27,13 @@ public:
     CreationPriority creationPriority() const override { return CreationPriority::Early; }
 };
 
+// A recorder of a type that declares no step callbacks (as colliders and renderers do).
+class QuietRecorder : public Recorder {
+    SANDBOX_COMPONENT(QuietRecorder)
+public:
+    bool usesStepCallbacks() const override { return false; }
+};
+
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,6 +41,7 @@ protected:
         journal().clear();
         testing_support::registerRecorder();
         typeRegistry().addComponent<EarlyRecorder>();
+        typeRegistry().addComponent<QuietRecorder>();
     }
     // A staged object with recorders labelled as given, not yet alive.
     SceneObject* staged(const std::string& name, const Strings& labels, SceneObject* parent = nullptr) {
@@ -207,6 +215,30 @@ TEST_F(Lifecycle, ComponentRemovedAloneLeavesItsNeighbours) {
     EXPECT_FALSE(b);
     EXPECT_EQ(o->components().size(), 1u);
     EXPECT_EQ(journal(), (Strings{"a.fixed", "a.frame", "a.after", "b.disable", "b.destroy"}));
+}
+
+TEST_F(Lifecycle, TypesWithoutStepCallbacksAreLeftOutOfTheStepPassesAndNothingElse) {
+    SceneObject* o = runtime.scene().createStaged("O");
+    o->addComponent<Recorder>()->label = "a";
+    o->addComponent<QuietRecorder>()->label = "q";
+    o->addComponent<Recorder>()->label = "b";
+    runtime.scene().bringToLife({o});
+    frame();
+    // Created, enabled and started like the others; no fixed step, frame or after-frame.
+    EXPECT_EQ(entriesOf("q"), (Strings{"q.create", "q.enable", "q.start"}));
+    journal().clear();
+    // A clone keeps the kinds apart, and the stepped ones keep their order after a
+    // neighbour was destroyed and the lists were compacted.
+    SceneObject* copy = runtime.scene().clone(*o);
+    recorder(copy, 0)->label = "c";
+    recorder(copy, 1)->label = "cq";
+    recorder(copy, 2)->label = "d";
+    runtime.scene().destroy(*recorder(o, 0));
+    frame();
+    journal().clear();
+    frame();
+    EXPECT_EQ(journal(), (Strings{"b.fixed", "c.fixed", "d.fixed", "b.frame", "c.frame", "d.frame", "b.after", "c.after",
+                                  "d.after"}));
 }
 
 TEST_F(Lifecycle, FixedStepsFollowGameTimeAndTheTimeScale) {
