@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/owner_cache.h"
 #include "engine/physics/physics_interpolation.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ struct ColliderRecord {
     std::uint64_t id = 0;
     BuiltShape built;
     BodyRecord* owner = nullptr;  // the body it moves with
+    OwnerCache ownerCache;        // what findOwner answered for its object
     int childIndex = -1;          // in the owner's compound (-1 for triggers)
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
     Entity entity;

@@ -62,6 +62,12 @@ BulletParts::BulletParts() {
 }  // namespace physics_detail
 
 namespace {
+// Unique across worlds, so an owner remembered in another scene's world never passes for current.
+std::uint64_t nextBodiesVersion() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 bool childPairCallback(const btCollisionShape* a, const btCollisionShape* b) { return childShapesCollide(a, b); }
 
 btTransform rt(const Transform& t) { return toBt(t.position(), t.rotation()); }
@@ -132,6 +138,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
     b.record_ = rec.get();
     bodies_.push_back(std::move(rec));
     ownershipDirty_ = true;
+    bodiesVersion_ = nextBodiesVersion();
     for (auto& j : joints_) j->dirty = true;
 }
 
@@ -158,6 +165,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     b.record_ = nullptr;
     std::erase_if(bodies_, [rec](const auto& p) { return p.get() == rec; });
     ownershipDirty_ = true;
+    bodiesVersion_ = nextBodiesVersion();
 }
 
 void PhysicsWorld::bodyChanged(RigidBody& b) {
@@ -248,6 +256,16 @@ BodyRecord* PhysicsWorld::findOwner(const SceneObject& o) const {
     return nullptr;
 }
 
+BodyRecord* PhysicsWorld::findOwner(const SceneObject& o, OwnerCache& cache) const {
+    const std::uint64_t hierarchy = Transform::hierarchyVersion();
+    if (cache.bodiesVersion != bodiesVersion_ || cache.hierarchyVersion != hierarchy) {
+        cache.owner = findOwner(o);
+        cache.bodiesVersion = bodiesVersion_;
+        cache.hierarchyVersion = hierarchy;
+    }
+    return cache.owner;
+}
+
 BodyRecord* PhysicsWorld::ownerOf(const Collider& c) const { return c.record_ ? c.record_->owner : nullptr; }
 
 // ---- removal from Bullet ----
@@ -303,7 +321,7 @@ void PhysicsWorld::syncColliders() {
         }
         const std::uint64_t pose = o.transform().poseVersion();
         if (evaluate || pose != c.seenPose) {
-            BodyRecord* owner = findOwner(o);
+            BodyRecord* owner = findOwner(o, c.ownerCache);
             if (owner != c.owner) {
                 const bool wasMoving = c.owner != nullptr;
                 detachCollider(c);

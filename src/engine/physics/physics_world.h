@@ -27,6 +27,7 @@
 #include "engine/core/layer_mask.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collision_matrix.h"
+#include "engine/physics/owner_cache.h"
 #include "engine/physics/raycast_hit.h"
 
 class btDiscreteDynamicsWorld;
@@ -122,6 +123,8 @@ public:
     physics_detail::BodyRecord* ownerOf(const Collider& c) const;
     // Engine internal: body a component's object would move with (the nearest active body above it).
     physics_detail::BodyRecord* findOwner(const SceneObject& o) const;
+    // The same, answered from `cache` while no body came or went and no object changed parent.
+    physics_detail::BodyRecord* findOwner(const SceneObject& o, OwnerCache& cache) const;
     // Engine internal: the collider of a record (null when it was removed since).
     Collider* colliderById(std::uint64_t id) const;
 
@@ -164,6 +167,7 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::unordered_map<std::uint64_t, physics_detail::ColliderRecord*> colliderIds_;
     bool ownershipDirty_ = true;
+    std::uint64_t bodiesVersion_ = 0;  // changes with every body registration and removal
     bool aabbsStale_ = false;
     bool stepping_ = false;
     float lastDt_ = 0.02f;

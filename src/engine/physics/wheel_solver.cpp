@@ -92,7 +92,7 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
     std::size_t used = 0;
     for (WheelCollider* w : wheels) {
         if (!w->isActiveAndEnabled()) continue;
-        BodyRecord* b = world.findOwner(w->object());
+        BodyRecord* b = world.findOwner(w->object(), w->owner_);
         if (!b || !b->inWorld) {
             w->grounded_ = false;
             continue;
