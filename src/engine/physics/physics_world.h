@@ -45,6 +45,7 @@ struct BodyRecord;
 struct ColliderRecord;
 struct JointRecord;
 struct Entity;
+struct ContactStep;
 }  // namespace physics_detail
 
 // Answers true for a collider that a query should not see.
@@ -133,6 +134,8 @@ private:
     void sync();
     void syncColliders();
     void rebuildShape(physics_detail::ColliderRecord& c);
+    // A body's Bullet side afresh from its colliders: the compound shape with mass
+    // shared by volume and the inertia first, then the Bullet body and its settings.
     void rebuildBody(physics_detail::BodyRecord& b);
     void rebuildOwnObject(physics_detail::ColliderRecord& c);
     void removeFromWorld(physics_detail::BodyRecord& b);
@@ -151,7 +154,12 @@ private:
     void rememberPosesBeforeStep();
     void rememberPosesAfterStep();
     void checkJointBreaks(float dt);
+    // Contacts after the step: collected from the manifolds and merged per pair,
+    // compared with the last step's pairs, then reported (physics_contacts.cpp).
     void collectAndDispatchContacts();
+    void collectContacts(physics_detail::ContactStep& step);
+    void diffContacts(physics_detail::ContactStep& step);
+    void dispatchContacts(const physics_detail::ContactStep& step);
     void dispatchJointBreaks();
     void refreshAabbs();
     void purgePairs(std::uint64_t colliderId);
@@ -182,6 +190,8 @@ private:
         friend bool operator==(const PairKey& x, const PairKey& y) { return x.a == y.a && x.b == y.b; }
     };
     std::vector<PairKey> touching_;  // last step's pairs, sorted
+    std::vector<PairKey> touchingNext_;  // this step's, while it is worked out
+    std::unique_ptr<physics_detail::ContactStep> contacts_;  // buffers, lent out while a step reports
     struct BrokenJoint {
         Handle<Joint> joint;
         float force;
