@@ -24,6 +24,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
+#include "engine/core/sampled_curve.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
@@ -117,6 +118,14 @@ private:
                       float k);
 
     bool _IsSetUp = false;
+    // Per entry of DamageableMeshes and per vertex: the noise's sample point (the
+    // scaled x and y) and its value there. A vertex is sampled where it is before
+    // each move, and most hits meet vertices that have not moved since they were
+    // last sampled, so the noise is worked out again only for moved ones.
+    std::vector<std::vector<glm::vec3>> _NoiseSamples;
+    // DamageDistanceCurve as a table for the vertex pass, sampled again when its keys change.
+    engine::SampledCurve _Falloff;
 };
+
 
 }  // namespace damage
