@@ -1,6 +1,8 @@
 // Cost of the whole vehicle logic (car controller, wheels, wheel colliders and
 // the physics step) per fixed step, for 1, 10 and 100 cars driving on the
-// proving ground.
+// proving ground, in frames of one fixed step as a headless run has them (null
+// renderer: visibility answered, no picture). With 0 cars it is the scene's own
+// frame, which scripts/bench takes off to give what the cars add.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/render/render_loop.h"
 #include "vehicle/car_controller.h"
 
 namespace {
@@ -19,6 +22,7 @@ void BM_CarsFixedStep(benchmark::State& state) {
     engine::LogCapture quiet;
     engine::Time::reset();
     engine::Runtime runtime;
+    engine::installNullRenderer(runtime);
     if (!runtime.loadSceneNow("proving_ground")) {
         state.SkipWithError("no proving ground");
         return;
@@ -39,10 +43,15 @@ void BM_CarsFixedStep(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) runtime.frame(0.02f);
     for (auto _ : state) runtime.frame(0.02f);
     state.counters["cars"] = cars;
-    state.counters["us_per_car"] =
-        benchmark::Counter(static_cast<double>(cars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cars_in_scene"] = static_cast<double>(runtime.scene().findComponents<vehicle::CarController>().size());
+    state.counters["fixed_steps_per_frame"] = static_cast<double>(runtime.fixedSteps()) / static_cast<double>(runtime.frames());
+    if (cars > 0)
+        state.counters["us_per_car"] = benchmark::Counter(static_cast<double>(cars),
+                                                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CarsFixedStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// 2,000 steps like the Bullet anchor's: 40 s of driving stays on the straight, where a
+// run as long as the timer likes would end against the wall at its end.
+BENCHMARK(BM_CarsFixedStep)->Arg(0)->Arg(1)->Arg(10)->Arg(100)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -105,7 +105,7 @@ private:
     bool grounded_ = false;
     WheelHit hit_{};
     bool registered_ = false;
-    OwnerCache owner_;  // the body it drives
+    mutable OwnerCache owner_;  // the body it drives
 };
 
 }  // namespace engine
