@@ -30,7 +30,9 @@ void BM_CarsFixedStep(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
     std::string error;
     for (int i = 0; i < cars; ++i) {
-        vehicle::CarController* car = app::preparePlayerCar(runtime.scene(), i % 2 ? "sportscar" : "hatchback", error);
+        // One kind per column: a faster car behind a slower one would catch it up and
+        // the benchmark would measure crashes.
+        vehicle::CarController* car = app::preparePlayerCar(runtime.scene(), (i % 5) % 2 ? "sportscar" : "hatchback", error);
         if (!car) {
             state.SkipWithError(error.c_str());
             return;
