@@ -47,9 +47,10 @@ void BM_CarsFixedStep(benchmark::State& state) {
     state.counters["cars"] = cars;
     state.counters["cars_in_scene"] = static_cast<double>(runtime.scene().findComponents<vehicle::CarController>().size());
     state.counters["fixed_steps_per_frame"] = static_cast<double>(runtime.fixedSteps()) / static_cast<double>(runtime.frames());
-    if (cars > 0)
-        state.counters["us_per_car"] = benchmark::Counter(static_cast<double>(cars),
-                                                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Every row has the same counters (the CSV output needs it): 0 for the frame without cars.
+    state.counters["us_per_car"] =
+        cars > 0 ? benchmark::Counter(static_cast<double>(cars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert)
+                 : benchmark::Counter(0.0);
 }
 // 2,000 steps like the Bullet anchor's: 40 s of driving stays on the straight, where a
 // run as long as the timer likes would end against the wall at its end.
