@@ -79,11 +79,6 @@ struct WheelState {
     float brakeAndRolling = 0.0f;     // N m: brake torque plus rolling resistance
     float damping = 0.0f;             // wheel damping rate
     float spinShare = 0.0f;           // radius^2 / inertia, the spin's part of the longitudinal row
-    // The rows' directions at the contact and what a unit impulse along each does to
-    // the body: arm x direction turns the body's spin into speed along the row, the
-    // inverse inertia times it is the spin a unit impulse adds.
-    glm::vec3 armFwd{0.0f}, armSide{0.0f};
-    glm::vec3 spinPerFwd{0.0f}, spinPerSide{0.0f};
 };
 
 glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
@@ -95,12 +90,6 @@ glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
 inline glm::vec3 slidingVelocity(const Motion& m, const WheelState& s) {
     const glm::vec3 body = m.at(s.arm);
     return s.ground ? body - groundVelocityAt(s, s.point) : body;
-}
-
-// The contact's sliding speed along a row: (v + w x arm) . d, written as v . d + w . (arm x d).
-inline float rowSpeed(const Motion& m, const WheelState& s, const glm::vec3& d, const glm::vec3& armD) {
-    const float body = glm::dot(m.v, d) + glm::dot(m.w, armD);
-    return s.ground ? body - glm::dot(groundVelocityAt(s, s.point), d) : body;
 }
 
 }  // namespace
@@ -266,10 +255,6 @@ void WheelSolver::prepareSubsteps(Step& step) {
         s.brakeAndRolling = std::max(0.0f, finiteOr(w.brakeTorque, 0.0f)) + resistance;
         s.damping = std::max(0.0f, finiteOr(w.wheelDampingRate, 0.0f));
         s.spinShare = s.radius * s.radius / s.inertia;
-        s.armFwd = glm::cross(s.arm, s.fwd);
-        s.armSide = glm::cross(s.arm, s.side);
-        s.spinPerFwd = step.m.invInertia * s.armFwd;
-        s.spinPerSide = step.m.invInertia * s.armSide;
     }
 }
 
@@ -320,23 +305,21 @@ void WheelSolver::solveRows(Step& step) {
             WheelCollider& w = *s.wheel;
             if (s.grounded && dynamic) {
                 // Longitudinal: the tyre surface towards the road speed (body and spin together).
-                const float u = w.omega_ * s.radius - rowSpeed(m, s, s.fwd, s.armFwd);
+                const float u = w.omega_ * s.radius - glm::dot(slidingVelocity(m, s), s.fwd);
                 const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
                 float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
                 float d = next - s.lamX;
                 s.lamX = next;
-                m.v += s.fwd * (d * m.invMass);
-                m.w += s.spinPerFwd * d;
+                m.push(s.fwd * d, s.arm);
                 s.groundImpulse -= s.fwd * d;
                 if (!s.locked) w.omega_ -= d * s.radius / s.inertia;
                 // Lateral: stop the sideways slide.
                 if (s.invLat > 0.0f) {
-                    const float vLat = rowSpeed(m, s, s.side, s.armSide);
+                    const float vLat = glm::dot(slidingVelocity(m, s), s.side);
                     next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
                     d = next - s.lamY;
                     s.lamY = next;
-                    m.v += s.side * (d * m.invMass);
-                    m.w += s.spinPerSide * d;
+                    m.push(s.side * d, s.arm);
                     s.groundImpulse -= s.side * d;
                 }
             }
