@@ -298,21 +298,24 @@ void WheelSolver::limitGrip(Step& step) {
 }
 
 void WheelSolver::solveRows(Step& step) {
-    Motion& m = step.m;
+    // Worked on in locals and stored once: through references the compiler must
+    // assume that each wheel's spin written back may be the body's velocity and
+    // load everything again after it.
+    Motion m = step.m;
     const bool dynamic = step.dynamic;
     for (int it = 0; it < kIterations; ++it) {
         for (WheelState& s : step.states) {
-            WheelCollider& w = *s.wheel;
+            float omega = s.wheel->omega_;
             if (s.grounded && dynamic) {
                 // Longitudinal: the tyre surface towards the road speed (body and spin together).
-                const float u = w.omega_ * s.radius - glm::dot(slidingVelocity(m, s), s.fwd);
+                const float u = omega * s.radius - glm::dot(slidingVelocity(m, s), s.fwd);
                 const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
                 float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
                 float d = next - s.lamX;
                 s.lamX = next;
                 m.push(s.fwd * d, s.arm);
                 s.groundImpulse -= s.fwd * d;
-                if (!s.locked) w.omega_ -= d * s.radius / s.inertia;
+                if (!s.locked) omega -= d * s.radius / s.inertia;
                 // Lateral: stop the sideways slide.
                 if (s.invLat > 0.0f) {
                     const float vLat = glm::dot(slidingVelocity(m, s), s.side);
@@ -324,12 +327,15 @@ void WheelSolver::solveRows(Step& step) {
                 }
             }
             // Brake, rolling resistance and damping hold the spin towards zero.
-            if (s.locked) continue;
-            const float next = std::clamp(s.lamBrake - w.omega_ * s.inertia, -s.boundBrake, s.boundBrake);
-            w.omega_ += (next - s.lamBrake) / s.inertia;
-            s.lamBrake = next;
+            if (!s.locked) {
+                const float next = std::clamp(s.lamBrake - omega * s.inertia, -s.boundBrake, s.boundBrake);
+                omega += (next - s.lamBrake) / s.inertia;
+                s.lamBrake = next;
+            }
+            s.wheel->omega_ = omega;
         }
     }
+    step.m = m;
 }
 
 void WheelSolver::writeBack(Step& step) {
