@@ -24,7 +24,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
-#include "engine/core/sampled_curve.h"
+#include "engine/core/prepared_curve.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
@@ -123,8 +123,8 @@ private:
     // each move, and most hits meet vertices that have not moved since they were
     // last sampled, so the noise is worked out again only for moved ones.
     std::vector<std::vector<glm::vec3>> _NoiseSamples;
-    // DamageDistanceCurve as a table for the vertex pass, sampled again when its keys change.
-    engine::SampledCurve _Falloff;
+    // DamageDistanceCurve made ready for the vertex pass, again whenever its keys change.
+    engine::PreparedCurve _Falloff;
 };
 
 

@@ -43,8 +43,7 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
 
 void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::vec3& clampedForce, float radius, float k) {
     const float r2 = radius * radius;
-    if (!_Falloff.matches(DamageDistanceCurve)) _Falloff.sample(DamageDistanceCurve);
-    const float toTable = static_cast<float>(engine::SampledCurve::kIntervals) / r2;  // d^2 to the table's x
+    if (!_Falloff.matches(DamageDistanceCurve)) _Falloff.prepare(DamageDistanceCurve);
     _NoiseSamples.resize(DamageableMeshes.size());
     for (std::size_t e = 0; e < DamageableMeshes.size(); ++e) {
         DamageMeshData& entry = DamageableMeshes[e];
@@ -62,7 +61,7 @@ void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::ve
             const glm::vec3 offset = v - p;
             const float d2 = glm::dot(offset, offset);
             if (!(d2 < r2)) continue;
-            const float t = _Falloff.atScaled(d2 * toTable);
+            const float t = _Falloff.evaluate(d2 / r2);
             float n = 1.0f;
             if (UseNoise) {
                 const float x = noiseScale * v.x, y = noiseScale * v.y;
