@@ -18,7 +18,6 @@ namespace vehicle {
 
 class IGroundEntity : public engine::Component {
 public:
-    bool usesStepCallbacks() const override { return false; }
     // The configuration at a world position; may be null when the scene gave none.
     virtual GroundConfig* GetGroundConfig(const glm::vec3& position) = 0;
 };

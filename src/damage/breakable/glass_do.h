@@ -15,8 +15,6 @@
 namespace damage {
 
 class GlassDO : public DamageableObject {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(GlassDO)
 public:
     engine::MaterialPtr BrokenGlassMaterial;                 // replaces the glass on death; empty: the pane disappears

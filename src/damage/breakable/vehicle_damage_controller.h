@@ -46,8 +46,6 @@ struct DamageMeshData {
 };
 
 class VehicleDamageController : public engine::Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(VehicleDamageController)
 public:
     // One recorded contact for the debug overlay.

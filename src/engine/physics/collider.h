@@ -46,7 +46,6 @@ struct HullPicks {
 
 class Collider : public Component {
 public:
-    bool usesStepCallbacks() const override { return false; }
     ~Collider() override;
 
     // Trigger colliders report overlaps and never push.

@@ -33,7 +33,6 @@ struct JointRecord;
 
 class Joint : public Component {
 public:
-    bool usesStepCallbacks() const override { return false; }
     ~Joint() override;
 
     RigidBody* connectedBody() const { return connectedBody_.get(); }

@@ -25,8 +25,6 @@ enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 class RigidBody : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(RigidBody)
 public:
     ~RigidBody() override;

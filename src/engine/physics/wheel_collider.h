@@ -48,8 +48,6 @@ struct WheelHit {
 };
 
 class WheelCollider : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(WheelCollider)
 public:
     ~WheelCollider() override;

@@ -24,8 +24,6 @@ enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
 std::span<const char* const> enumNames(CameraClear);
 
 class Camera : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(Camera)
 public:
     float fieldOfView = 60.0f;  // vertical, degrees; used within [1, 179]

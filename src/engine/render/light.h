@@ -18,8 +18,6 @@ enum class LightType { Directional, Point, Spot };
 std::span<const char* const> enumNames(LightType);
 
 class Light : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(Light)
 public:
     LightType type = LightType::Point;

@@ -34,8 +34,6 @@ struct FieldTraits<MeshSlot> {
 };
 
 class MeshFilter : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(MeshFilter)
 public:
     // The mesh as shared (this object's own copy once mesh() made one).

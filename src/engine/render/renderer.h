@@ -71,8 +71,6 @@ private:
 };
 
 class MeshRenderer : public Renderer {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(MeshRenderer)
 public:
     // The mesh of the MeshFilter on this object (its own copy once made).

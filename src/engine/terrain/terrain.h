@@ -28,8 +28,6 @@ struct FieldTraits<TerrainDataPtr> {
 };
 
 class Terrain : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(Terrain)
 public:
     TerrainDataPtr terrainData;

@@ -27,8 +27,6 @@ enum class CanvasMode { Screen, Viewport, World };
 std::span<const char* const> enumNames(CanvasMode);
 
 class Canvas : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(Canvas)
 public:
     CanvasMode mode = CanvasMode::Screen;

@@ -14,7 +14,6 @@ class UiMeshBuilder;
 
 class Graphic : public Component {
 public:
-    bool usesStepCallbacks() const override { return false; }
     Color color = Color::white();
     bool pointerTarget = true;  // pointer events can land on it
 

@@ -31,8 +31,6 @@ struct RectPlacement {
 };
 
 class RectTransform : public Component {
-public:
-    bool usesStepCallbacks() const override { return false; }
     SANDBOX_COMPONENT(RectTransform)
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
