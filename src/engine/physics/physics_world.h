@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -173,6 +174,7 @@ private:
     std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders_;  // registration order
     std::vector<std::unique_ptr<physics_detail::JointRecord>> joints_;
     std::vector<WheelCollider*> wheels_;
+    std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder_;  // writeBack's, by depth
     std::unordered_map<std::uint64_t, physics_detail::ColliderRecord*> colliderIds_;
     bool ownershipDirty_ = true;
     std::uint64_t bodiesVersion_ = 0;  // changes with every body registration and removal
