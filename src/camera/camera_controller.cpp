@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/gamepad.h"
@@ -20,6 +21,12 @@ namespace camera {
 
 namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// Keeping the view out of walls only shapes the picture; a headless run draws none
+// and leaves the view where the preset puts it.
+bool viewSeen() {
+    const engine::Runtime* runtime = engine::Runtime::current();
+    return !runtime || runtime->drawsPictures();
+}
 // How the view swings up over its own car when no place on the ray is clear, degrees.
 constexpr float kLiftStep = 2.5f;
 constexpr float kMaxLift = 75.0f;
@@ -317,6 +324,10 @@ void CameraController::onAfterFrame() {
 bool CameraController::CheckObstacles() {
     engine::Transform* view = transformOf(CameraViewTransform);
     if (!view) return false;
+    if (!viewSeen()) {
+        view->setLocalPosition(LocalCameraPos);
+        return false;
+    }
     const glm::vec3 origin = transform().position();
     // Aim at the preset's place, not where an earlier pull-in or lean left the view.
     const engine::Transform* parent = view->parent();
@@ -469,7 +480,7 @@ void CameraController::ApplyGForce() {
     const glm::vec3 offset = view->position() - origin;
     const float length = glm::length(offset);
     float distance = 0.0f;
-    if (length > RayDistance && ClearDistance(origin, offset / length, length, distance))
+    if (length > RayDistance && viewSeen() && ClearDistance(origin, offset / length, length, distance))
         view->setPosition(origin + offset / length * distance);
 }
 

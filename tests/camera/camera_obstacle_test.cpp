@@ -235,4 +235,33 @@ TEST_F(CameraObstacles, LeanWithAccelerationStopsShortOfAWallBehindTheView) {
     EXPECT_GT(glm::length(view.position() - kPivot), glm::length(behind) + 0.2f);
 }
 
+// A headless run draws no picture: nothing is gained by keeping the view out of
+// walls, so the view stays at the preset's place, the lean included, and the
+// obstacle test of every frame costs nothing.
+TEST_F(CameraObstacles, WithoutPicturesTheViewKeepsThePresetsPlaceBehindAWall) {
+    ParkedCar* car = followedCar();
+    const glm::vec3 behind{0.0f, 1.0f, -5.0f};
+    const glm::vec3 dir = glm::normalize(behind);
+    engine::SceneObject* w = box("Wall", kPivot + dir * 3.0f, {10, 10, 0.2f}, kObstacleLayer);
+    w->transform().setRotation(engine::lookRotation(dir));
+    CameraController* cam = rig(car, behind);
+    cam->CameraPresets[0].EnableGForceOffset = true;
+    cam->CarSpeedDelta = 0.1f;
+    const engine::Transform& view = cam->CameraViewTransform->transform();
+    for (bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures ? "pictures drawn" : "headless");
+        runtime.setDrawsPictures(pictures);
+        // As a frame does: the lean only when no obstacle pulled the view in.
+        if (cam->CheckObstacles()) {
+            EXPECT_TRUE(pictures);
+            EXPECT_LT(glm::length(view.position() - kPivot), 3.0f);
+            continue;
+        }
+        EXPECT_FALSE(pictures);
+        EXPECT_LT(glm::length(view.position() - (kPivot + behind)), 1e-4f);
+        cam->ApplyGForce();
+        EXPECT_GT(glm::length(view.position() - kPivot), glm::length(behind) + 1.5f);  // leant back through the wall
+    }
+}
+
 }  // namespace

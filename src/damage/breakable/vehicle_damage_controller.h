@@ -23,6 +23,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
+#include "engine/core/prepared_curve.h"
 #include "engine/core/reflection.h"
 #include "engine/mesh/mesh.h"
 #include "engine/mesh/mesh_filter.h"
@@ -115,6 +116,14 @@ private:
                       float k);
 
     bool _IsSetUp = false;
+    // Per entry of DamageableMeshes and per vertex: the noise's sample point (the
+    // scaled x and y) and its value there. A vertex is sampled where it is before
+    // each move, and most hits meet vertices that have not moved since they were
+    // last sampled, so the noise is worked out again only for moved ones.
+    std::vector<std::vector<glm::vec3>> _NoiseSamples;
+    // DamageDistanceCurve made ready for the vertex pass, again whenever its keys change.
+    engine::PreparedCurve _Falloff;
 };
+
 
 }  // namespace damage

@@ -43,19 +43,32 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
 
 void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::vec3& clampedForce, float radius, float k) {
     const float r2 = radius * radius;
-    for (DamageMeshData& entry : DamageableMeshes) {
+    if (!_Falloff.matches(DamageDistanceCurve)) _Falloff.prepare(DamageDistanceCurve);
+    _NoiseSamples.resize(DamageableMeshes.size());
+    for (std::size_t e = 0; e < DamageableMeshes.size(); ++e) {
+        DamageMeshData& entry = DamageableMeshes[e];
         if (!entry.Transform || !entry.Mesh) continue;
         const engine::Transform& tr = entry.Transform->transform();
         const glm::vec3 p = tr.inverseTransformPoint(point);
         if (!intersectsCube(entry.Mesh->bounds(), p, radius * 0.5f)) continue;
         const glm::vec3 push = tr.inverseTransformVector(clampedForce) * k * DeformMultiplier;
         const float noiseScale = static_cast<float>(NoiseSize);
-        for (glm::vec3& v : entry.Verts) {
+        std::vector<glm::vec3>& samples = _NoiseSamples[e];
+        // No sample matches a NaN point: every vertex is sampled when first reached.
+        if (samples.size() != entry.Verts.size()) samples.assign(entry.Verts.size(), glm::vec3(NAN));
+        for (std::size_t i = 0; i < entry.Verts.size(); ++i) {
+            glm::vec3& v = entry.Verts[i];
             const glm::vec3 offset = v - p;
             const float d2 = glm::dot(offset, offset);
             if (!(d2 < r2)) continue;
-            const float t = DamageDistanceCurve.evaluate(d2 / r2);
-            const float n = UseNoise ? engine::perlinNoise(noiseScale * v.x, noiseScale * v.y) + 0.5f : 1.0f;
+            const float t = _Falloff.evaluate(d2 / r2);
+            float n = 1.0f;
+            if (UseNoise) {
+                const float x = noiseScale * v.x, y = noiseScale * v.y;
+                glm::vec3& sample = samples[i];
+                if (sample.x != x || sample.y != y) sample = glm::vec3(x, y, engine::perlinNoise(x, y) + 0.5f);
+                n = sample.z;
+            }
             v += push * (t * n);
             entry.Damaged = true;
         }

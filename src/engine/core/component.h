@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -52,6 +53,11 @@ public:
     virtual void reflect(Fields&) {}
     // Its pass when a load or a clone brings many objects to life at once.
     virtual CreationPriority creationPriority() const { return CreationPriority::Normal; }
+    // False for a type that overrides none of onFixedStep, onFrame and onAfterFrame:
+    // the scene then leaves it out of those passes, which in a scene of hundreds of
+    // colliders and renderers cost more than the work done in them. Asked once, when
+    // the component is added. SANDBOX_COMPONENT answers it from the type itself.
+    virtual bool usesStepCallbacks() const { return true; }
 
     // Callbacks (all optional).
     virtual void onCreate() {}
@@ -106,6 +112,18 @@ private:
     bool inStartQueue_ = false;
 };
 
+namespace detail {
+// Whether T, or a class between it and Component, declares one of the step
+// callbacks: `&T::onFrame` names Component's own function, of type
+// void (Component::*)(), unless a class on the way declares its own.
+template <class T>
+constexpr bool declaresStepCallbacks() {
+    using Inherited = void (Component::*)();
+    return !std::is_same_v<decltype(&T::onFixedStep), Inherited> || !std::is_same_v<decltype(&T::onFrame), Inherited> ||
+           !std::is_same_v<decltype(&T::onAfterFrame), Inherited>;
+}
+}  // namespace detail
+
 }  // namespace engine
 
 // Declares the type name and factory of a concrete component class.
@@ -115,6 +133,9 @@ public:                                                                         
     const char* typeName() const override { return kTypeName; }                          \
     std::unique_ptr<::engine::Component> makeEmpty() const override {                    \
         return std::make_unique<Type>();                                                 \
+    }                                                                                    \
+    bool usesStepCallbacks() const override {                                            \
+        return ::engine::detail::declaresStepCallbacks<Type>();                          \
     }                                                                                    \
                                                                                          \
 private:

@@ -53,6 +53,11 @@ public:
     std::uint64_t frames() const { return frames_; }
     std::uint64_t fixedSteps() const { return fixedSteps_; }
 
+    // Whether the frames become pictures: true unless a null renderer was installed
+    // (headless runs). Work that only shapes the picture may then be left out.
+    bool drawsPictures() const { return drawsPictures_; }
+    void setDrawsPictures(bool draws) { drawsPictures_ = draws; }
+
 private:
     void runHooks(Hook stage);
     void applyPendingLoad();
@@ -65,6 +70,7 @@ private:
     std::vector<std::pair<Hook, std::function<void()>>> hooks_;
     std::uint64_t frames_ = 0;
     std::uint64_t fixedSteps_ = 0;
+    bool drawsPictures_ = true;
 };
 
 // Shortcuts for game code.

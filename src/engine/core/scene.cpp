@@ -32,6 +32,7 @@ SceneObject* Scene::createObject(std::string name, SceneObject* parent) {
 
 void Scene::componentAdded(Component& c) {
     components_.push_back(&c);
+    if (c.usesStepCallbacks()) stepped_.push_back(&c);
     SceneObject& o = c.object();
     if (!o.staged_ && o.activeInHierarchy_ && !o.destroyPending_) create(c);
 }
@@ -137,6 +138,7 @@ SceneObject* Scene::cloneStaged(const SceneObject& source, SceneObject* parent) 
             Component* raw = dc.get();
             dst->components_.push_back(std::move(dc));
             components_.push_back(raw);
+            if (raw->usesStepCallbacks()) stepped_.push_back(raw);
             map[sc.get()] = raw;
             pairs.emplace_back(sc.get(), raw);
         }
@@ -250,6 +252,7 @@ void Scene::forget(std::vector<Component*> dying) {
     std::sort(dying.begin(), dying.end());
     auto gone = [&dying](Component* c) { return c && std::binary_search(dying.begin(), dying.end(), c); };
     std::replace_if(components_.begin(), components_.end(), gone, nullptr);
+    std::replace_if(stepped_.begin(), stepped_.end(), gone, nullptr);
     std::replace_if(startQueue_.begin(), startQueue_.end(), gone, nullptr);
 }
 
@@ -288,6 +291,7 @@ void Scene::processDestroyed() {
     if (compactPending_) {
         compactPending_ = false;
         std::erase(components_, nullptr);
+        std::erase(stepped_, nullptr);
         std::erase(startQueue_, nullptr);
         std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->isAlive(); });
     }
@@ -299,6 +303,7 @@ void Scene::clear() {
     routines_.clear();
     objects_.clear();
     components_.clear();
+    stepped_.clear();
     startQueue_.clear();
     systems_.clear();
     systemTypes_.clear();
@@ -361,9 +366,9 @@ void Scene::runStarts() {
 }
 
 void Scene::runFixedStep() {
-    const std::size_t n = components_.size();
+    const std::size_t n = stepped_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = stepped_[i];
         if (c && c->receivesCallbacks()) c->onFixedStep();
     }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedCallbacks();
@@ -378,17 +383,17 @@ void Scene::runSystemsAfterDrawing() {
 }
 
 void Scene::runFrame() {
-    const std::size_t n = components_.size();
+    const std::size_t n = stepped_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = stepped_[i];
         if (c && c->receivesCallbacks()) c->onFrame();
     }
 }
 
 void Scene::runAfterFrame() {
-    const std::size_t n = components_.size();
+    const std::size_t n = stepped_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = stepped_[i];
         if (c && c->receivesCallbacks()) c->onAfterFrame();
     }
 }

@@ -130,10 +130,11 @@ private:
     Kind kind_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order; null after destruction
+    std::vector<Component*> stepped_;                    // the same, only those with step callbacks
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
-    std::vector<std::type_index> systemTypes_;
+    std::vector<const void*> systemTypes_;  // systemKey<T>() of each system
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;
     bool compactPending_ = false;
@@ -160,10 +161,18 @@ T* Scene::findComponent(bool includeInactive) const {
     return nullptr;
 }
 
+// One address per system type: looking a system up compares pointers, where
+// comparing type_info may compare the mangled names, several times a frame per car.
+template <class T>
+const void* systemKey() {
+    static const char key = 0;
+    return &key;
+}
+
 template <class T>
 T& Scene::system() {
     if (T* s = findSystem<T>()) return *s;
-    systemTypes_.emplace_back(typeid(T));
+    systemTypes_.push_back(systemKey<T>());
     systems_.push_back(std::make_unique<T>(*this));
     return static_cast<T&>(*systems_.back());
 }
@@ -171,7 +180,7 @@ T& Scene::system() {
 template <class T>
 T* Scene::findSystem() const {
     for (std::size_t i = 0; i < systems_.size(); ++i)
-        if (systemTypes_[i] == typeid(T)) return static_cast<T*>(systems_[i].get());
+        if (systemTypes_[i] == systemKey<T>()) return static_cast<T*>(systems_[i].get());
     return nullptr;
 }
 

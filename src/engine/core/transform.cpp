@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 std::uint64_t g_poseCounter = 0;
+std::uint64_t g_hierarchyCounter = 0;
 }
 
 void Transform::markDirty() {
@@ -22,8 +23,14 @@ void Transform::markDirty() {
 
 void Transform::update() const {
     if (!dirty_) return;
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    // Translation times rotation times scale, written out: the products with the
+    // identity and the diagonal only copy and scale columns, and this runs for
+    // every moved transform that is read.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
@@ -122,6 +129,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
     const glm::vec3 worldScale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
+    ++g_hierarchyCounter;
     if (parent_) parent_->children_.push_back(this);
     if (keepWorldPose) {
         if (parent_) {
@@ -166,6 +174,8 @@ bool Transform::isChildOf(const Transform& ancestor) const {
         if (t == &ancestor) return true;
     return false;
 }
+
+std::uint64_t Transform::hierarchyVersion() { return g_hierarchyCounter; }
 
 std::uint64_t Transform::poseVersion() const {
     std::uint64_t v = 0;

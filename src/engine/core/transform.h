@@ -79,6 +79,8 @@ public:
     // Increases whenever the world pose of this transform may have changed
     // (including through an ancestor). Physics uses it to notice teleports.
     std::uint64_t poseVersion() const;
+    // Increases whenever any transform changes parent.
+    static std::uint64_t hierarchyVersion();
 
 private:
     void markDirty();

@@ -68,7 +68,7 @@ void Collider::setCenter(const glm::vec3& c) {
 RigidBody* Collider::attachedRigidbody() const {
     if (!record_) return nullptr;
     auto* w = object().scene().findSystem<PhysicsWorld>();
-    BodyRecord* b = w ? w->findOwner(object()) : nullptr;
+    BodyRecord* b = w ? w->findOwner(object(), record_->ownerCache) : nullptr;
     return b ? b->body : nullptr;
 }
 

@@ -31,13 +31,6 @@ ColliderRecord* colliderAt(const Entity& e, int index) {
     return children.size() == 1 ? children[0] : nullptr;
 }
 
-struct RawContact {
-    std::uint64_t a, b;   // collider ids, a < b
-    bool trigger;
-    ContactPoint point;   // normal into a; colliders left empty here
-    glm::vec3 impulseOnA;
-};
-
 // The body a collider reports with (its owner), or null for a static one.
 RigidBody* bodyOf(const ColliderRecord& c) { return c.owner ? c.owner->body : nullptr; }
 
@@ -52,20 +45,39 @@ SceneObject& receiverOf(const ColliderRecord& c) {
     return c.owner ? c.owner->body->object() : c.collider->object();
 }
 
-void deliver(SceneObject& receiver, const std::function<void(Component&)>& call) {
-    std::vector<Component*> targets;
-    targets.reserve(receiver.components().size());
-    for (const auto& c : receiver.components()) targets.push_back(c.get());
-    for (Component* c : targets)
-        if (c->receivesCallbacks()) call(*c);
+// To every component of the receiver that takes callbacks, as the list stood
+// before the first call (a report may add or remove components).
+template <class Call>
+void deliver(SceneObject& receiver, const Call& call) {
+    constexpr std::size_t kInline = 16;
+    const auto& list = receiver.components();
+    Component* inlineTargets[kInline];
+    std::vector<Component*> manyTargets;
+    Component** targets = inlineTargets;
+    if (list.size() > kInline) {
+        manyTargets.resize(list.size());
+        targets = manyTargets.data();
+    }
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) targets[i] = list[i].get();
+    for (std::size_t i = 0; i < n; ++i)
+        if (targets[i]->receivesCallbacks()) call(*targets[i]);
 }
 
 }  // namespace
 
 void PhysicsWorld::collectAndDispatchContacts() {
+    // Lent out for this step: a report that steps the world again gets buffers of its own.
+    std::unique_ptr<ContactStep> step = contacts_ ? std::move(contacts_) : std::make_unique<ContactStep>();
+    step->clear();
+    collectContacts(*step);
+    diffContacts(*step);
+    dispatchContacts(*step);
+    contacts_ = std::move(step);
+}
+
+void PhysicsWorld::collectContacts(ContactStep& step) {
     btCollisionDispatcher& dispatcher = bt_->dispatcher;
-    std::vector<RawContact> raw;
-    std::vector<PairKey> now;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -85,7 +97,7 @@ void PhysicsWorld::collectAndDispatchContacts() {
             const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
             const glm::vec3 impulseOn0 = n * pt.m_appliedImpulse + toGlm(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
                                          toGlm(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
-            RawContact rc;
+            ContactStep::Raw rc;
             rc.a = firstIsA ? c0->id : c1->id;
             rc.b = firstIsA ? c1->id : c0->id;
             rc.trigger = trigger;
@@ -93,58 +105,56 @@ void PhysicsWorld::collectAndDispatchContacts() {
             rc.point.normal = firstIsA ? n : -n;
             rc.point.separation = pt.getDistance();
             rc.impulseOnA = trigger ? glm::vec3(0.0f) : (firstIsA ? impulseOn0 : -impulseOn0);
-            raw.push_back(rc);
+            step.raw.push_back(rc);
         }
     }
     // Merge per pair; stable so the contacts of a pair keep Bullet's (deterministic) order.
-    std::stable_sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) {
+    std::stable_sort(step.raw.begin(), step.raw.end(), [](const ContactStep::Raw& x, const ContactStep::Raw& y) {
         return x.a != y.a ? x.a < y.a : x.b < y.b;
     });
-    struct PairData {
-        PairKey key;
-        std::size_t first, count;
-    };
-    std::vector<PairData> pairs;
+    const auto& raw = step.raw;
     for (std::size_t i = 0; i < raw.size();) {
         std::size_t j = i;
         while (j < raw.size() && raw[j].a == raw[i].a && raw[j].b == raw[i].b) ++j;
-        pairs.push_back({PairKey{raw[i].a, raw[i].b, raw[i].trigger}, i, j - i});
-        now.push_back(pairs.back().key);
+        step.pairs.push_back({raw[i].a, raw[i].b, raw[i].trigger, i, j - i});
         i = j;
     }
+}
 
-    enum class Kind { Enter, Stay, Exit };
-    struct Event {
-        Kind kind;
-        PairKey key;
-        const PairData* data;  // null for exits
-    };
-    std::vector<Event> events;
-    {
-        std::size_t i = 0, j = 0;
-        while (i < touching_.size() || j < pairs.size()) {
-            if (j == pairs.size() || (i < touching_.size() && touching_[i] < pairs[j].key)) {
-                events.push_back({Kind::Exit, touching_[i], nullptr});
-                ++i;
-            } else if (i == touching_.size() || pairs[j].key < touching_[i]) {
-                events.push_back({Kind::Enter, pairs[j].key, &pairs[j]});
-                ++j;
-            } else {
-                if (!pairs[j].key.trigger) events.push_back({Kind::Stay, pairs[j].key, &pairs[j]});
-                ++i;
-                ++j;
-            }
+void PhysicsWorld::diffContacts(ContactStep& step) {
+    // Both lists are sorted by pair: one merge gives exits, enters and stays in pair order.
+    using Kind = ContactStep::Kind;
+    touchingNext_.clear();
+    std::size_t i = 0, j = 0;
+    const auto& pairs = step.pairs;
+    while (i < touching_.size() || j < pairs.size()) {
+        const PairKey now = j < pairs.size() ? PairKey{pairs[j].a, pairs[j].b, pairs[j].trigger} : PairKey{};
+        if (j == pairs.size() || (i < touching_.size() && touching_[i] < now)) {
+            step.events.push_back({Kind::Exit, touching_[i].a, touching_[i].b, touching_[i].trigger, nullptr});
+            ++i;
+            continue;
         }
+        touchingNext_.push_back(now);
+        if (i == touching_.size() || now < touching_[i]) {
+            step.events.push_back({Kind::Enter, now.a, now.b, now.trigger, &pairs[j]});
+        } else {
+            if (!now.trigger) step.events.push_back({Kind::Stay, now.a, now.b, now.trigger, &pairs[j]});
+            ++i;
+        }
+        ++j;
     }
-    touching_ = std::move(now);
+    std::swap(touching_, touchingNext_);
+}
 
-    for (const Event& ev : events) {
+void PhysicsWorld::dispatchContacts(const ContactStep& step) {
+    using Kind = ContactStep::Kind;
+    for (const ContactStep::Event& ev : step.events) {
         // Reports earlier in this list may have removed colliders: look them up each time.
-        auto ia = colliderIds_.find(ev.key.a), ib = colliderIds_.find(ev.key.b);
+        auto ia = colliderIds_.find(ev.a), ib = colliderIds_.find(ev.b);
         if (ia == colliderIds_.end() || ib == colliderIds_.end()) continue;
         ColliderRecord& ca = *ia->second;
         ColliderRecord& cb = *ib->second;
-        if (ev.key.trigger) {
+        if (ev.trigger) {
             Collider& colA = *ca.collider;
             Collider& colB = *cb.collider;
             const bool enter = ev.kind == Kind::Enter;
@@ -164,9 +174,11 @@ void PhysicsWorld::collectAndDispatchContacts() {
         forB.thisCollider = cb.collider;
         forB.thisRigidbody = bodyOf(cb);
         forB.relativeVelocity = va - vb;
-        if (ev.data) {
-            for (std::size_t k = 0; k < ev.data->count; ++k) {
-                const RawContact& rc = raw[ev.data->first + k];
+        if (ev.pair) {
+            forA.contacts.reserve(ev.pair->count);
+            forB.contacts.reserve(ev.pair->count);
+            for (std::size_t k = 0; k < ev.pair->count; ++k) {
+                const ContactStep::Raw& rc = step.raw[ev.pair->first + k];
                 ContactPoint p = rc.point;
                 p.thisCollider = ca.collider;
                 p.otherCollider = cb.collider;

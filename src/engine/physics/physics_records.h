@@ -11,6 +11,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/owner_cache.h"
 #include "engine/physics/physics_interpolation.h"
 
 namespace engine {
@@ -36,6 +38,7 @@ struct ColliderRecord {
     std::uint64_t id = 0;
     BuiltShape built;
     BodyRecord* owner = nullptr;  // the body it moves with
+    OwnerCache ownerCache;        // what findOwner answered for its object
     int childIndex = -1;          // in the owner's compound (-1 for triggers)
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
     Entity entity;
@@ -89,6 +92,38 @@ struct JointRecord {
     bool broken = false;  // removed by the step; waits for its component to go
     bool warned = false;
     glm::vec3 anchorA{0.0f};  // in A's centre-of-mass frame, for the torque about the anchor
+};
+
+// One step's contacts on their way from Bullet's manifolds to the reports
+// (physics_contacts.cpp). Kept by the world so that stepping allocates nothing
+// once warm.
+struct ContactStep {
+    struct Raw {
+        std::uint64_t a, b;   // collider ids, a < b
+        bool trigger;
+        ContactPoint point;   // normal into a; colliders left empty here
+        glm::vec3 impulseOnA;
+    };
+    struct Pair {
+        std::uint64_t a, b;
+        bool trigger;
+        std::size_t first, count;  // its run in `raw`
+    };
+    enum class Kind { Enter, Stay, Exit };
+    struct Event {
+        Kind kind;
+        std::uint64_t a, b;
+        bool trigger;
+        const Pair* pair;  // null for exits
+    };
+    std::vector<Raw> raw;      // sorted by pair, Bullet's order within a pair
+    std::vector<Pair> pairs;   // this step's touching pairs, sorted
+    std::vector<Event> events;
+    void clear() {
+        raw.clear();
+        pairs.clear();
+        events.clear();
+    }
 };
 
 // The pose of a body's object from its Bullet centre-of-mass transform, and back.

@@ -102,8 +102,8 @@ void PhysicsWorld::preStep(float dt) {
 }
 
 void PhysicsWorld::writeBack() {
-    std::vector<std::pair<int, BodyRecord*>> order;
-    order.reserve(bodies_.size());
+    std::vector<std::pair<int, BodyRecord*>>& order = writeOrder_;  // kept: no allocation per step
+    order.clear();
     bool nested = false;
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;

@@ -62,9 +62,80 @@ BulletParts::BulletParts() {
 }  // namespace physics_detail
 
 namespace {
+// Unique across worlds, so an owner remembered in another scene's world never passes for current.
+std::uint64_t nextBodiesVersion() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 bool childPairCallback(const btCollisionShape* a, const btCollisionShape* b) { return childShapesCollide(a, b); }
 
 btTransform rt(const Transform& t) { return toBt(t.position(), t.rotation()); }
+
+// Contact materials. Colliders carry no material of their own, so every body and
+// static collider gets the same: Bullet multiplies the two sides' friction, and
+// 0.6 on both gives 0.36, a car shell or a barrel sliding on concrete or along a
+// wall (tyres grip through the wheel model, not through this). Restitution 0: a
+// crash is inelastic; the deformation, not a bounce, takes the energy.
+constexpr float kContactFriction = 0.6f;
+constexpr float kContactRestitution = 0.0f;
+// Below these speeds (m/s, rad/s) for Bullet's two seconds a body may fall asleep.
+// Bullet's own 0.8 and 1.0 would put a car creeping up to a junction to sleep;
+// at 0.15 only what has really settled (a parked car, a fallen cone) sleeps.
+constexpr float kSleepLinear = 0.15f;
+constexpr float kSleepAngular = 0.15f;
+
+// A body's compound of its colliders, with its inertia and collision bits.
+struct BodyShape {
+    std::unique_ptr<btCompoundShape> compound;
+    btVector3 inertia{0, 0, 0};  // principal moments about the centre of mass, kg m^2
+    std::uint32_t group = 0, mask = 0;
+};
+
+BodyShape buildBodyShape(BodyRecord& b, float mass, const glm::vec3& com, const CollisionMatrix& matrix) {
+    // Children in collider id order, so a rebuilt body has the same compound.
+    std::sort(b.children.begin(), b.children.end(), [](auto* x, auto* y) { return x->id < y->id; });
+    BodyShape out;
+    out.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    float totalVolume = 0.0f;
+    for (ColliderRecord* c : b.children)
+        if (c->built.shape) totalVolume += std::max(c->built.volume, 1e-9f);
+    const btTransform toCom(btQuaternion::getIdentity(), toBt(-com));
+    for (ColliderRecord* c : b.children) {
+        c->childIndex = -1;
+        if (!c->built.shape) continue;
+        const btTransform local = toCom * toBt(c->relPosition, c->relRotation) *
+                                  btTransform(btQuaternion::getIdentity(), toBt(c->built.offset));
+        c->childIndex = out.compound->getNumChildShapes();
+        out.compound->addChildShape(local, c->built.shape.get());
+        const std::uint32_t row = matrix.mask(c->layer);
+        c->built.shape->setUserIndex(c->layer);
+        c->built.shape->setUserIndex2(static_cast<int>(row));
+        out.group |= 1u << c->layer;
+        out.mask |= row;
+        // Inertia of the child about its own origin, turned into the body frame and
+        // moved to the centre of mass (parallel axes). Mass is shared by volume.
+        const float m = mass * std::max(c->built.volume, 1e-9f) / totalVolume;
+        btVector3 li;
+        c->built.shape->calculateLocalInertia(m, li);
+        const btMatrix3x3& R = local.getBasis();
+        const btVector3& d = local.getOrigin();
+        for (int k = 0; k < 3; ++k) {
+            float ik = 0.0f;
+            for (int j = 0; j < 3; ++j) ik += R[k][j] * R[k][j] * li[j];
+            out.inertia[k] += ik + m * (d.length2() - d[k] * d[k]);
+        }
+    }
+    if (out.compound->getNumChildShapes() == 0) {
+        const int layer = b.body->object().layer();
+        out.group = 1u << layer;
+        out.mask = matrix.mask(layer);
+        out.inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a solid ball of 0.5 m
+    }
+    // A thin or point-like child would give a zero moment, and Bullet an infinite spin.
+    for (int k = 0; k < 3; ++k) out.inertia[k] = std::max(out.inertia[k], 1e-6f * mass);
+    return out;
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bt_(std::make_unique<BulletParts>()) {
@@ -132,6 +203,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
     b.record_ = rec.get();
     bodies_.push_back(std::move(rec));
     ownershipDirty_ = true;
+    bodiesVersion_ = nextBodiesVersion();
     for (auto& j : joints_) j->dirty = true;
 }
 
@@ -158,6 +230,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     b.record_ = nullptr;
     std::erase_if(bodies_, [rec](const auto& p) { return p.get() == rec; });
     ownershipDirty_ = true;
+    bodiesVersion_ = nextBodiesVersion();
 }
 
 void PhysicsWorld::bodyChanged(RigidBody& b) {
@@ -248,6 +321,16 @@ BodyRecord* PhysicsWorld::findOwner(const SceneObject& o) const {
     return nullptr;
 }
 
+BodyRecord* PhysicsWorld::findOwner(const SceneObject& o, OwnerCache& cache) const {
+    const std::uint64_t hierarchy = Transform::hierarchyVersion();
+    if (cache.bodiesVersion != bodiesVersion_ || cache.hierarchyVersion != hierarchy) {
+        cache.owner = findOwner(o);
+        cache.bodiesVersion = bodiesVersion_;
+        cache.hierarchyVersion = hierarchy;
+    }
+    return cache.owner;
+}
+
 BodyRecord* PhysicsWorld::ownerOf(const Collider& c) const { return c.record_ ? c.record_->owner : nullptr; }
 
 // ---- removal from Bullet ----
@@ -303,7 +386,7 @@ void PhysicsWorld::syncColliders() {
         }
         const std::uint64_t pose = o.transform().poseVersion();
         if (evaluate || pose != c.seenPose) {
-            BodyRecord* owner = findOwner(o);
+            BodyRecord* owner = findOwner(o, c.ownerCache);
             if (owner != c.owner) {
                 const bool wasMoving = c.owner != nullptr;
                 detachCollider(c);
@@ -399,8 +482,8 @@ void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {
     int flags = c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj.setCollisionFlags(flags);
-    obj.setFriction(0.6f);
-    obj.setRestitution(0.0f);
+    obj.setFriction(kContactFriction);
+    obj.setRestitution(kContactRestitution);
     // A static collider never acts by itself: marked asleep, its pairs with
     // sleeping bodies are skipped, so a prop set down asleep on the ground
     // makes no contact until something wakes it.
@@ -430,62 +513,22 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     glm::vec3 com = body.centerOfMass();
     if (!finite(com)) com = glm::vec3(0.0f);
     const bool kinematic = body.isKinematic();
-
-    // Children in collider id order, so a rebuilt body has the same compound.
-    std::sort(b.children.begin(), b.children.end(), [](auto* x, auto* y) { return x->id < y->id; });
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
-    std::uint32_t group = 0, mask = 0;
-    float totalVolume = 0.0f;
-    for (ColliderRecord* c : b.children)
-        if (c->built.shape) totalVolume += std::max(c->built.volume, 1e-9f);
-    btVector3 inertia(0, 0, 0);
-    const btTransform toCom(btQuaternion::getIdentity(), toBt(-com));
-    for (ColliderRecord* c : b.children) {
-        c->childIndex = -1;
-        if (!c->built.shape) continue;
-        const btTransform local = toCom * toBt(c->relPosition, c->relRotation) *
-                                  btTransform(btQuaternion::getIdentity(), toBt(c->built.offset));
-        c->childIndex = compound->getNumChildShapes();
-        compound->addChildShape(local, c->built.shape.get());
-        const std::uint32_t row = matrix_.mask(c->layer);
-        c->built.shape->setUserIndex(c->layer);
-        c->built.shape->setUserIndex2(static_cast<int>(row));
-        group |= 1u << c->layer;
-        mask |= row;
-        // Inertia of the child about its own origin, turned into the body frame and
-        // moved to the centre of mass (parallel axes).
-        const float m = mass * std::max(c->built.volume, 1e-9f) / totalVolume;
-        btVector3 li;
-        c->built.shape->calculateLocalInertia(m, li);
-        const btMatrix3x3& R = local.getBasis();
-        const btVector3& d = local.getOrigin();
-        for (int k = 0; k < 3; ++k) {
-            float ik = 0.0f;
-            for (int j = 0; j < 3; ++j) ik += R[k][j] * R[k][j] * li[j];
-            inertia[k] += ik + m * (d.length2() - d[k] * d[k]);
-        }
-    }
-    if (compound->getNumChildShapes() == 0) {
-        const int layer = body.object().layer();
-        group = 1u << layer;
-        mask = matrix_.mask(layer);
-        inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a solid ball of 0.5 m
-    }
-    for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], 1e-6f * mass);
+    BodyShape shape = buildBodyShape(b, mass, com, matrix_);
 
     if (!b.rb) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.compound.get(), shape.inertia);
         b.rb = std::make_unique<btRigidBody>(info);
     }
     btRigidBody& rb = *b.rb;
-    rb.setCollisionShape(compound.get());
-    b.compound = std::move(compound);  // the old compound goes only now
+    rb.setCollisionShape(shape.compound.get());
+    b.compound = std::move(shape.compound);  // the old compound goes only now
     rb.setUserPointer(&b.entity);
     rb.setDamping(0.0f, 0.0f);  // our own drag law runs before the step
-    rb.setFriction(0.6f);
-    rb.setRestitution(0.0f);
-    rb.setSleepingThresholds(0.15f, 0.15f);
+    rb.setFriction(kContactFriction);
+    rb.setRestitution(kContactRestitution);
+    rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
     rb.setCcdMotionThreshold(kinematic ? 0.0f : sweepThreshold(*b.compound));
+    // Gravity is ours too, added before the wheels see the step.
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(btVector3(0, 0, 0));
     if (kinematic) {
@@ -497,7 +540,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     } else {
         rb.setCollisionFlags(rb.getCollisionFlags() &
                              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
-        rb.setMassProps(mass, inertia);
+        rb.setMassProps(mass, shape.inertia);
         rb.forceActivationState(ACTIVE_TAG);
         rb.activate(true);
     }
@@ -515,8 +558,8 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     rb.clearForces();
     b.com = com;
     b.kinematic = kinematic;
-    b.group = static_cast<int>(group);
-    b.mask = static_cast<int>(mask);
+    b.group = static_cast<int>(shape.group);
+    b.mask = static_cast<int>(shape.mask);
     bt_->world.addRigidBody(&rb, b.group, b.mask);
     if (!kinematic && body.pendingSleep_) rb.setActivationState(ISLAND_SLEEPING);
     body.pendingSleep_ = false;

@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -27,6 +28,7 @@
 #include "engine/core/layer_mask.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collision_matrix.h"
+#include "engine/physics/owner_cache.h"
 #include "engine/physics/raycast_hit.h"
 
 class btDiscreteDynamicsWorld;
@@ -44,6 +46,7 @@ struct BodyRecord;
 struct ColliderRecord;
 struct JointRecord;
 struct Entity;
+struct ContactStep;
 }  // namespace physics_detail
 
 // Answers true for a collider that a query should not see.
@@ -122,6 +125,8 @@ public:
     physics_detail::BodyRecord* ownerOf(const Collider& c) const;
     // Engine internal: body a component's object would move with (the nearest active body above it).
     physics_detail::BodyRecord* findOwner(const SceneObject& o) const;
+    // The same, answered from `cache` while no body came or went and no object changed parent.
+    physics_detail::BodyRecord* findOwner(const SceneObject& o, OwnerCache& cache) const;
     // Engine internal: the collider of a record (null when it was removed since).
     Collider* colliderById(std::uint64_t id) const;
 
@@ -130,6 +135,8 @@ private:
     void sync();
     void syncColliders();
     void rebuildShape(physics_detail::ColliderRecord& c);
+    // A body's Bullet side afresh from its colliders: the compound shape with mass
+    // shared by volume and the inertia first, then the Bullet body and its settings.
     void rebuildBody(physics_detail::BodyRecord& b);
     void rebuildOwnObject(physics_detail::ColliderRecord& c);
     void removeFromWorld(physics_detail::BodyRecord& b);
@@ -148,7 +155,12 @@ private:
     void rememberPosesBeforeStep();
     void rememberPosesAfterStep();
     void checkJointBreaks(float dt);
+    // Contacts after the step: collected from the manifolds and merged per pair,
+    // compared with the last step's pairs, then reported (physics_contacts.cpp).
     void collectAndDispatchContacts();
+    void collectContacts(physics_detail::ContactStep& step);
+    void diffContacts(physics_detail::ContactStep& step);
+    void dispatchContacts(const physics_detail::ContactStep& step);
     void dispatchJointBreaks();
     void refreshAabbs();
     void purgePairs(std::uint64_t colliderId);
@@ -162,8 +174,10 @@ private:
     std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders_;  // registration order
     std::vector<std::unique_ptr<physics_detail::JointRecord>> joints_;
     std::vector<WheelCollider*> wheels_;
+    std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder_;  // writeBack's, by depth
     std::unordered_map<std::uint64_t, physics_detail::ColliderRecord*> colliderIds_;
     bool ownershipDirty_ = true;
+    std::uint64_t bodiesVersion_ = 0;  // changes with every body registration and removal
     bool aabbsStale_ = false;
     bool stepping_ = false;
     float lastDt_ = 0.02f;
@@ -178,6 +192,8 @@ private:
         friend bool operator==(const PairKey& x, const PairKey& y) { return x.a == y.a && x.b == y.b; }
     };
     std::vector<PairKey> touching_;  // last step's pairs, sorted
+    std::vector<PairKey> touchingNext_;  // this step's, while it is worked out
+    std::unique_ptr<physics_detail::ContactStep> contacts_;  // buffers, lent out while a step reports
     struct BrokenJoint {
         Handle<Joint> joint;
         float force;

@@ -74,7 +74,7 @@ void WheelCollider::getWorldPose(glm::vec3& position, glm::quat& rotation) const
 
 RigidBody* WheelCollider::attachedRigidbody() const {
     auto* w = object().scene().findSystem<PhysicsWorld>();
-    physics_detail::BodyRecord* b = w ? w->findOwner(object()) : nullptr;
+    physics_detail::BodyRecord* b = w ? w->findOwner(object(), owner_) : nullptr;
     return b ? b->body : nullptr;
 }
 

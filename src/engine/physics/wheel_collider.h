@@ -27,6 +27,7 @@
 
 #include "engine/core/component.h"
 #include "engine/physics/joint_records.h"
+#include "engine/physics/owner_cache.h"
 #include "engine/physics/wheel_friction_curve.h"
 
 namespace engine {
@@ -102,6 +103,7 @@ private:
     bool grounded_ = false;
     WheelHit hit_{};
     bool registered_ = false;
+    mutable OwnerCache owner_;  // the body it drives
 };
 
 }  // namespace engine

@@ -40,19 +40,20 @@ glm::mat3 toGlm(const btMatrix3x3& m) {
 float positiveOr(float x, float fallback) { return std::isfinite(x) && x > 0.0f ? x : fallback; }
 float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 
-// Velocity state of one body during the solve.
+// Velocity state of one body during the solve. Points are given by their arm, the
+// offset from the centre of mass, which stays the same through a step.
 struct Motion {
     glm::vec3 v{0.0f}, w{0.0f}, com{0.0f};
     glm::mat3 invInertia{0.0f};
     float invMass = 0.0f;
-    glm::vec3 at(const glm::vec3& p) const { return v + glm::cross(w, p - com); }
-    float inverseMassAlong(const glm::vec3& p, const glm::vec3& d) const {
-        const glm::vec3 rd = glm::cross(p - com, d);
+    glm::vec3 at(const glm::vec3& arm) const { return v + glm::cross(w, arm); }
+    float inverseMassAlong(const glm::vec3& arm, const glm::vec3& d) const {
+        const glm::vec3 rd = glm::cross(arm, d);
         return invMass + glm::dot(rd, invInertia * rd);
     }
-    void push(const glm::vec3& impulse, const glm::vec3& p) {
+    void push(const glm::vec3& impulse, const glm::vec3& arm) {
         v += impulse * invMass;
-        w += invInertia * glm::cross(p - com, impulse);
+        w += invInertia * glm::cross(arm, impulse);
     }
 };
 
@@ -60,6 +61,7 @@ struct WheelState {
     WheelCollider* wheel;
     bool grounded = false;
     glm::vec3 point{0.0f}, normal{0.0f}, fwd{0.0f}, side{0.0f};
+    glm::vec3 arm{0.0f};        // contact point from the body's centre of mass
     float load = 0.0f;          // N
     float radius = 0.5f, inertia = 1.0f;
     float invLong = 0.0f, invLat = 0.0f;  // inverse effective masses along fwd and side
@@ -79,12 +81,29 @@ struct WheelState {
     float spinShare = 0.0f;           // radius^2 / inertia, the spin's part of the longitudinal row
 };
 
-glm::vec3 groundVelocity(const WheelState& s, const glm::vec3& p) {
+glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
     if (!s.ground) return glm::vec3(0.0f);
     return physics_detail::toGlm(s.ground->getVelocityInLocalPoint(toBt(p) - s.ground->getCenterOfMassPosition()));
 }
 
+// The contact's velocity relative to the ground under it (static ground stands still).
+inline glm::vec3 slidingVelocity(const Motion& m, const WheelState& s) {
+    const glm::vec3 body = m.at(s.arm);
+    return s.ground ? body - groundVelocityAt(s, s.point) : body;
+}
+
 }  // namespace
+
+struct WheelSolver::Step {
+    btRigidBody& rb;
+    BodyRecord& body;
+    bool dynamic;
+    float dt;
+    Motion m;
+    std::vector<WheelState>& states;
+    int substeps = 1;
+    float h = 0.0f;  // sub-step length, s
+};
 
 void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wheels, float dt) {
     // Kept between steps: the same cars step every time, so no allocation once warm.
@@ -92,7 +111,7 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
     std::size_t used = 0;
     for (WheelCollider* w : wheels) {
         if (!w->isActiveAndEnabled()) continue;
-        BodyRecord* b = world.findOwner(w->object());
+        BodyRecord* b = world.findOwner(w->object(), w->owner_);
         if (!b || !b->inWorld) {
             w->grounded_ = false;
             continue;
@@ -114,7 +133,7 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
 }
 
 void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::vector<WheelCollider*>& wheels,
-                                float dt) {
+                            float dt) {
     btRigidBody& rb = *body.rb;
     const bool dynamic = !body.kinematic;
     if (dynamic && !rb.isActive()) {
@@ -125,19 +144,37 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         if (!driven) return;
         rb.activate(true);
     }
-    Motion m;
-    m.v = physics_detail::toGlm(rb.getLinearVelocity());
-    m.w = physics_detail::toGlm(rb.getAngularVelocity());
-    m.com = physics_detail::toGlm(rb.getCenterOfMassPosition());
-    if (dynamic) {
-        m.invMass = rb.getInvMass();
-        m.invInertia = toGlm(rb.getInvInertiaTensorWorld());
-    }
-    const CollisionMatrix& matrix = world.collisionMatrix();
-    btCollisionWorld& bw = world.bulletWorld();
-
     thread_local std::vector<WheelState> states;
     states.clear();
+    Step step{rb, body, dynamic, dt, Motion{}, states};
+    step.m.v = physics_detail::toGlm(rb.getLinearVelocity());
+    step.m.w = physics_detail::toGlm(rb.getAngularVelocity());
+    step.m.com = physics_detail::toGlm(rb.getCenterOfMassPosition());
+    if (dynamic) {
+        step.m.invMass = rb.getInvMass();
+        step.m.invInertia = toGlm(rb.getInvInertiaTensorWorld());
+    }
+
+    loadSuspension(world, step, wheels);
+    const float speed = glm::length(step.m.v);
+    const WheelCollider& first = *wheels.front();
+    const int substeps = speed < first.substepThreshold_ ? first.substepsBelow_ : first.substepsAbove_;
+    step.substeps = std::clamp(substeps, 1, 50);
+    step.h = dt / static_cast<float>(step.substeps);
+    prepareSubsteps(step);
+    for (int i = 0; i < step.substeps; ++i) {
+        limitGrip(step);
+        solveRows(step);
+    }
+    writeBack(step);
+}
+
+void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vector<WheelCollider*>& wheels) {
+    Motion& m = step.m;
+    const bool dynamic = step.dynamic;
+    const float dt = step.dt;
+    const CollisionMatrix& matrix = world.collisionMatrix();
+    btCollisionWorld& bw = world.bulletWorld();
     for (WheelCollider* w : wheels) {
         WheelState s{w};
         s.radius = positiveOr(w->radius, 0.01f);
@@ -147,18 +184,19 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         const glm::vec3 up = t.up();
         const glm::vec3 top = t.transformPoint(finite(w->center) ? w->center : glm::vec3(0.0f));
         RaycastHit hit;
-        const bool found = castRay(bw, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &rb, hit);
+        const bool found = castRay(bw, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
         w->grounded_ = found;
         if (!found) {
             w->compression_ = 0.0f;
             w->hit_ = WheelHit{};
-            states.push_back(s);
+            step.states.push_back(s);
             continue;
         }
         const float overlap = travel + s.radius - hit.distance;
         w->compression_ = std::clamp(overlap, 0.0f, travel);
         s.grounded = true;
         s.point = hit.point;
+        s.arm = s.point - m.com;
         s.normal = hit.normal;
         s.collider = hit.collider;
         if (hit.rigidbody) s.ground = hit.rigidbody->bulletBody();
@@ -167,7 +205,7 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         // strut. Motion along the ground never compresses it, however the body
         // pitches. The damper sees the motion without this step's gravity: a car at
         // rest has none, so its springs alone carry it.
-        const glm::vec3 topVelocity = m.at(top) - groundVelocity(s, top) - body.gravityStep;
+        const glm::vec3 topVelocity = m.at(top - m.com) - groundVelocityAt(s, top) - step.body.gravityStep;
         const float strutCosine = std::max(glm::dot(hit.normal, up), kMinStrutCosine);
         const float compressionSpeed = -glm::dot(topVelocity, hit.normal) / strutCosine;
         const JointSpring& spring = w->suspensionSpring;
@@ -179,7 +217,7 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
             s.ground && dynamic ? s.ground->getInvMass() : 0.0f;  // rough share for a light ground
         if (overlap > travel && dynamic) {
             // Out of travel: the body rests on the wheel like on a contact.
-            const float k = m.inverseMassAlong(s.point, s.normal) + groundInvMass;
+            const float k = m.inverseMassAlong(s.arm, s.normal) + groundInvMass;
             if (k > 0.0f) impulse += (std::max(0.0f, compressionSpeed) + kBottomOutBias * (overlap - travel) / dt) / k;
         }
         s.load = impulse / dt;
@@ -187,7 +225,7 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         // acts along the contact normal, not along the (maybe tilted) strut, so a
         // car resting nose-down is not pushed along by its own springs.
         if (dynamic) {
-            m.push(s.normal * impulse, s.point);
+            m.push(s.normal * impulse, s.arm);
             s.groundImpulse -= s.normal * impulse;
         }
         const glm::vec3 heading = angleAxis(finiteOr(w->steerAngle, 0.0f), up) * t.forward();
@@ -197,19 +235,16 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         s.side = glm::normalize(glm::cross(s.normal, s.fwd));
         if (dynamic) {
             const float gLong = s.ground ? s.ground->getInvMass() : 0.0f;
-            s.invLong = m.inverseMassAlong(s.point, s.fwd) + gLong;
-            s.invLat = m.inverseMassAlong(s.point, s.side) + gLong;
+            s.invLong = m.inverseMassAlong(s.arm, s.fwd) + gLong;
+            s.invLat = m.inverseMassAlong(s.arm, s.side) + gLong;
         }
-        states.push_back(s);
+        step.states.push_back(s);
     }
+}
 
-    const float speed = glm::length(m.v);
-    const WheelCollider& first = *wheels.front();
-    int substeps = speed < first.substepThreshold_ ? first.substepsBelow_ : first.substepsAbove_;
-    substeps = std::clamp(substeps, 1, 50);
-    const float h = dt / static_cast<float>(substeps);
-
-    for (WheelState& s : states) {
+void WheelSolver::prepareSubsteps(Step& step) {
+    const float h = step.h;
+    for (WheelState& s : step.states) {
         const WheelCollider& w = *s.wheel;
         s.fc = w.forwardFriction.sane();
         s.sc = w.sidewaysFriction.sane();
@@ -221,83 +256,98 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         s.damping = std::max(0.0f, finiteOr(w.wheelDampingRate, 0.0f));
         s.spinShare = s.radius * s.radius / s.inertia;
     }
+}
 
-    for (int step = 0; step < substeps; ++step) {
-        for (WheelState& s : states) {
-            WheelCollider& w = *s.wheel;
-            w.omega_ += s.spinUp;
-            s.lamX = s.lamY = s.lamBrake = 0.0f;
-            s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(w.omega_)) * h;
-            if (!s.grounded) continue;
-            const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
-            const float vLong = glm::dot(rel, s.fwd), vLat = glm::dot(rel, s.side);
-            const float surface = w.omega_ * s.radius;
-            s.forwardSlip = (surface - vLong) / std::max({std::fabs(vLong), std::fabs(surface), kSlipFloor});
-            s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
-            // Combined slip: each slip in units of its extremum slip, one curve value
-            // for the length, shared out by direction.
-            const float exX = s.exX, exY = s.exY;
-            const float nx = s.forwardSlip / exX, ny = s.sidewaysSlip / exY;
-            const float rho = std::sqrt(nx * nx + ny * ny);
-            float gripX = 0.0f, gripY = 0.0f;
-            if (rho > 1e-6f) {
-                gripX = std::fabs(nx) / rho * s.fc.evaluate(rho * exX);
-                gripY = std::fabs(ny) / rho * s.sc.evaluate(rho * exY);
-            }
-            const float hold = clamp01(1.0f - glm::length(rel) / kStaticSpeed);
-            gripX = std::max(gripX, hold * s.fc.peak);
-            gripY = std::max(gripY, hold * s.sc.peak);
-            s.boundX = gripX * s.load * h;
-            s.boundY = gripY * s.load * h;
+void WheelSolver::limitGrip(Step& step) {
+    const Motion& m = step.m;
+    const float h = step.h;
+    for (WheelState& s : step.states) {
+        WheelCollider& w = *s.wheel;
+        w.omega_ += s.spinUp;
+        s.lamX = s.lamY = s.lamBrake = 0.0f;
+        s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(w.omega_)) * h;
+        if (!s.grounded) continue;
+        const glm::vec3 rel = slidingVelocity(m, s);
+        const float vLong = glm::dot(rel, s.fwd), vLat = glm::dot(rel, s.side);
+        const float surface = w.omega_ * s.radius;
+        s.forwardSlip = (surface - vLong) / std::max({std::fabs(vLong), std::fabs(surface), kSlipFloor});
+        s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
+        // Combined slip: each slip in units of its extremum slip, one curve value
+        // for the length, shared out by direction.
+        const float exX = s.exX, exY = s.exY;
+        const float nx = s.forwardSlip / exX, ny = s.sidewaysSlip / exY;
+        const float rho = std::sqrt(nx * nx + ny * ny);
+        float gripX = 0.0f, gripY = 0.0f;
+        if (rho > 1e-6f) {
+            gripX = std::fabs(nx) / rho * s.fc.evaluate(rho * exX);
+            gripY = std::fabs(ny) / rho * s.sc.evaluate(rho * exY);
         }
-        for (WheelState& s : states) {
-            // A brake that can stop the spin and resist the most the tyre can pass
-            // back locks the wheel: the tyre then works against the body alone
-            // (solving spin and body together here would converge far too slowly).
-            s.locked = s.boundBrake >= std::fabs(s.wheel->omega_) * s.inertia + s.boundX * s.radius;
-            if (s.locked) s.wheel->omega_ = 0.0f;
-        }
-        for (int it = 0; it < kIterations; ++it) {
-            for (WheelState& s : states) {
-                WheelCollider& w = *s.wheel;
-                if (s.grounded && dynamic) {
-                    // Longitudinal: the tyre surface towards the road speed (body and spin together).
-                    const glm::vec3 rel = m.at(s.point) - groundVelocity(s, s.point);
-                    const float u = w.omega_ * s.radius - glm::dot(rel, s.fwd);
-                    const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
-                    float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
-                    float d = next - s.lamX;
-                    s.lamX = next;
-                    m.push(s.fwd * d, s.point);
-                    s.groundImpulse -= s.fwd * d;
-                    if (!s.locked) w.omega_ -= d * s.radius / s.inertia;
-                    // Lateral: stop the sideways slide.
-                    if (s.invLat > 0.0f) {
-                        const float vLat = glm::dot(m.at(s.point) - groundVelocity(s, s.point), s.side);
-                        next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
-                        d = next - s.lamY;
-                        s.lamY = next;
-                        m.push(s.side * d, s.point);
-                        s.groundImpulse -= s.side * d;
-                    }
+        const float hold = clamp01(1.0f - glm::length(rel) / kStaticSpeed);
+        gripX = std::max(gripX, hold * s.fc.peak);
+        gripY = std::max(gripY, hold * s.sc.peak);
+        s.boundX = gripX * s.load * h;
+        s.boundY = gripY * s.load * h;
+    }
+    for (WheelState& s : step.states) {
+        // A brake that can stop the spin and resist the most the tyre can pass
+        // back locks the wheel: the tyre then works against the body alone
+        // (solving spin and body together here would converge far too slowly).
+        s.locked = s.boundBrake >= std::fabs(s.wheel->omega_) * s.inertia + s.boundX * s.radius;
+        if (s.locked) s.wheel->omega_ = 0.0f;
+    }
+}
+
+void WheelSolver::solveRows(Step& step) {
+    // Worked on in locals and stored once: through references the compiler must
+    // assume that each wheel's spin written back may be the body's velocity and
+    // load everything again after it.
+    Motion m = step.m;
+    const bool dynamic = step.dynamic;
+    for (int it = 0; it < kIterations; ++it) {
+        for (WheelState& s : step.states) {
+            float omega = s.wheel->omega_;
+            if (s.grounded && dynamic) {
+                // Longitudinal: the tyre surface towards the road speed (body and spin together).
+                const float u = omega * s.radius - glm::dot(slidingVelocity(m, s), s.fwd);
+                const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
+                float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
+                float d = next - s.lamX;
+                s.lamX = next;
+                m.push(s.fwd * d, s.arm);
+                s.groundImpulse -= s.fwd * d;
+                if (!s.locked) omega -= d * s.radius / s.inertia;
+                // Lateral: stop the sideways slide.
+                if (s.invLat > 0.0f) {
+                    const float vLat = glm::dot(slidingVelocity(m, s), s.side);
+                    next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
+                    d = next - s.lamY;
+                    s.lamY = next;
+                    m.push(s.side * d, s.arm);
+                    s.groundImpulse -= s.side * d;
                 }
-                // Brake, rolling resistance and damping hold the spin towards zero.
-                if (s.locked) continue;
-                const float next = std::clamp(s.lamBrake - w.omega_ * s.inertia, -s.boundBrake, s.boundBrake);
-                w.omega_ += (next - s.lamBrake) / s.inertia;
+            }
+            // Brake, rolling resistance and damping hold the spin towards zero.
+            if (!s.locked) {
+                const float next = std::clamp(s.lamBrake - omega * s.inertia, -s.boundBrake, s.boundBrake);
+                omega += (next - s.lamBrake) / s.inertia;
                 s.lamBrake = next;
             }
+            s.wheel->omega_ = omega;
         }
     }
+    step.m = m;
+}
 
+void WheelSolver::writeBack(Step& step) {
+    const bool dynamic = step.dynamic;
     if (dynamic) {
-        rb.setLinearVelocity(toBt(m.v));
-        rb.setAngularVelocity(toBt(m.w));
+        step.rb.setLinearVelocity(toBt(step.m.v));
+        step.rb.setAngularVelocity(toBt(step.m.w));
     }
-    for (WheelState& s : states) {
+    for (WheelState& s : step.states) {
         WheelCollider& w = *s.wheel;
         if (!std::isfinite(w.omega_)) w.omega_ = 0.0f;
-        w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, 2.0f * kPi);
+        w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * step.dt, 2.0f * kPi);
         if (!s.grounded) continue;
         if (s.ground && dynamic && glm::dot(s.groundImpulse, s.groundImpulse) > 0.0f) {
             s.ground->applyImpulse(toBt(s.groundImpulse), toBt(s.point) - s.ground->getCenterOfMassPosition());

@@ -22,12 +22,14 @@ void FrameRenderer::draw(Scene& scene) {
 
 void installNullRenderer(Runtime& runtime) {
     Runtime* rt = &runtime;
+    runtime.setDrawsPictures(false);
     runtime.addHook(Runtime::Hook::Draw, [rt] { evaluateWatchedVisibility(rt->scene().system<RenderSystem>(), screen::sizeF()); });
 }
 
 std::shared_ptr<FrameRenderer> installRenderer(Runtime& runtime, std::unique_ptr<RenderBackend> backend) {
     auto renderer = std::make_shared<FrameRenderer>(std::move(backend));
     Runtime* rt = &runtime;
+    runtime.setDrawsPictures(true);
     runtime.addHook(Runtime::Hook::Draw, [rt, renderer] { renderer->draw(rt->scene()); });
     return renderer;
 }

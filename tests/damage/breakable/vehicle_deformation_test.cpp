@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "breakable_fixture.h"
+#include "engine/core/perlin_noise.h"
 #include "engine/math/math.h"
 
 using namespace damage;
@@ -226,6 +227,46 @@ TEST_F(Contact, NoiseModulatesTheDentBetweenHalfAndOneAndAHalf) {
     EXPECT_GE(lo, 0.5f * plain - 1e-6f);
     EXPECT_LE(hi, 1.5f * plain + 1e-6f);
     EXPECT_GT(hi - lo, 0.05f * plain) << "the noise varies over the dent";
+}
+
+// The noise is sampled where a vertex stands before each move: a second hit that
+// reaches vertices the first one moved sideways samples them at their new place.
+TEST_F(Contact, NoiseIsSampledWhereEachVertexStandsBeforeTheMove) {
+    controller->UseNoise = true;
+    begin();
+    const std::vector<glm::vec3> before = controller->DamageableMeshes[0].Verts;
+    // Slanted, so the vertices move across the face as well as into it.
+    const DamageData slanted{{0, 0.5f, 2}, {20, 0, -40}, {0, 0, -1}, 1};
+    controller->SetDamage(slanted);
+    const std::vector<glm::vec3> once = controller->DamageableMeshes[0].Verts;
+    controller->SetDamage(slanted);
+    const std::vector<glm::vec3> twice = controller->DamageableMeshes[0].Verts;
+    const float scale = static_cast<float>(controller->NoiseSize);
+    auto noise = [scale](const glm::vec3& v) { return engine::perlinNoise(scale * v.x, scale * v.y) + 0.5f; };
+    int moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (once[i] == before[i]) continue;
+        ++moved;
+        // The same push both times (constant falloff), each scaled by the noise at the old place.
+        const glm::vec3 push = (once[i] - before[i]) / noise(before[i]);
+        const glm::vec3 expected = once[i] + push * noise(once[i]);
+        EXPECT_LT(glm::length(twice[i] - expected), 1e-6f) << "vertex " << i;
+    }
+    EXPECT_GT(moved, 4);
+}
+
+TEST_F(Contact, AChangedFalloffCurveTakesEffectAtTheNextHit) {
+    begin();
+    controller->SetDamage(headOn(30));
+    const auto dented = controller->DamageableMeshes[0].Verts;
+    const float depth = 2.0f - vertexAt(0, 0.5f).z;
+    ASSERT_GT(depth, 0.01f);
+    controller->DamageDistanceCurve = engine::AnimationCurve::constant(0);
+    controller->SetDamage(headOn(30));
+    EXPECT_EQ(controller->DamageableMeshes[0].Verts, dented);
+    controller->DamageDistanceCurve = engine::AnimationCurve::constant(2);
+    controller->SetDamage(headOn(30));
+    EXPECT_NEAR(2.0f - vertexAt(0, 0.5f).z, 3.0f * depth, 1e-5f);
 }
 
 // ---- set-up ----

@@ -27,6 +27,21 @@ public:
     CreationPriority creationPriority() const override { return CreationPriority::Early; }
 };
 
+// A type with no step callbacks of its own (as colliders and renderers are), and one
+// below it that adds a frame callback: the scene learns it from the types themselves.
+class Quiet : public Component {
+    SANDBOX_COMPONENT(Quiet)
+public:
+    std::string label = "?";
+    void onCreate() override { journal().push_back(label + ".create"); }
+    void onStart() override { journal().push_back(label + ".start"); }
+};
+class QuietThenFramed : public Quiet {
+    SANDBOX_COMPONENT(QuietThenFramed)
+public:
+    void onFrame() override { journal().push_back(label + ".frame"); }
+};
+
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,6 +49,8 @@ protected:
         journal().clear();
         testing_support::registerRecorder();
         typeRegistry().addComponent<EarlyRecorder>();
+        typeRegistry().addComponent<Quiet>();
+        typeRegistry().addComponent<QuietThenFramed>();
     }
     // A staged object with recorders labelled as given, not yet alive.
     SceneObject* staged(const std::string& name, const Strings& labels, SceneObject* parent = nullptr) {
@@ -207,6 +224,36 @@ TEST_F(Lifecycle, ComponentRemovedAloneLeavesItsNeighbours) {
     EXPECT_FALSE(b);
     EXPECT_EQ(o->components().size(), 1u);
     EXPECT_EQ(journal(), (Strings{"a.fixed", "a.frame", "a.after", "b.disable", "b.destroy"}));
+}
+
+TEST_F(Lifecycle, TypesWithoutStepCallbacksAreLeftOutOfTheStepPassesAndNothingElse) {
+    static_assert(!detail::declaresStepCallbacks<Quiet>());
+    static_assert(detail::declaresStepCallbacks<QuietThenFramed>());
+    static_assert(detail::declaresStepCallbacks<Recorder>());
+    SceneObject* o = runtime.scene().createStaged("O");
+    o->addComponent<Recorder>()->label = "a";
+    o->addComponent<Quiet>()->label = "q";
+    o->addComponent<QuietThenFramed>()->label = "f";
+    o->addComponent<Recorder>()->label = "b";
+    runtime.scene().bringToLife({o});
+    frame();
+    // Created and started like the others; the quiet one gets no step, the one below it its frames.
+    EXPECT_EQ(entriesOf("q"), (Strings{"q.create", "q.start"}));
+    EXPECT_EQ(entriesOf("f"), (Strings{"f.create", "f.start", "f.frame"}));
+    journal().clear();
+    // A clone keeps the kinds apart, and the stepped ones keep their order after a
+    // neighbour was destroyed and the lists were compacted.
+    SceneObject* copy = runtime.scene().clone(*o);
+    recorder(copy, 0)->label = "c";
+    dynamic_cast<Quiet*>(copy->components()[1].get())->label = "cq";
+    dynamic_cast<Quiet*>(copy->components()[2].get())->label = "cf";
+    recorder(copy, 3)->label = "d";
+    runtime.scene().destroy(*recorder(o, 0));
+    frame();
+    journal().clear();
+    frame();
+    EXPECT_EQ(journal(), (Strings{"b.fixed", "c.fixed", "d.fixed", "f.frame", "b.frame", "c.frame", "cf.frame", "d.frame",
+                                  "b.after", "c.after", "d.after"}));
 }
 
 TEST_F(Lifecycle, FixedStepsFollowGameTimeAndTheTimeScale) {

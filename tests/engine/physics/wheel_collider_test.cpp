@@ -287,3 +287,36 @@ TEST_F(WheelColliderTest, NoseHeavyCarWithFreeWheelsDoesNotRollAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// The body a wheel drives is remembered between steps; it must follow the wheel
+// when the wheel is moved to another car or its car loses its body.
+TEST_F(WheelColliderTest, WheelDrivesTheBodyItBelongsToNowAfterAMoveOrALostBody) {
+    ground();
+    Chassis a = car({0.0f, 0.6f, 0.0f});
+    Chassis b = car({6.0f, 0.6f, 0.0f});
+    simulate(1.0f);
+    WheelCollider* moved = a.wheels[0];
+    moved->motorTorque = 800.0f;
+    simulate(0.5f);
+    EXPECT_GT(a.forwardSpeed(), 0.3f);
+    EXPECT_LT(std::fabs(b.forwardSpeed()), 0.05f);
+
+    a.brake(3000.0f);
+    simulate(1.5f);
+    moved->brakeTorque = 0.0f;
+    moved->transform().setParent(&b.body->transform(), false);  // the same place on the other car
+    b.body->wakeUp();
+    const float aBefore = a.position().z;
+    simulate(0.5f);
+    EXPECT_GT(b.forwardSpeed(), 0.3f);
+    EXPECT_LT(std::fabs(a.position().z - aBefore), 0.05f);
+
+    b.body->setEnabled(false);
+    simulate(0.1f);
+    EXPECT_FALSE(moved->isGrounded());
+    EXPECT_EQ(moved->attachedRigidbody(), nullptr);
+}
+
+}  // namespace
