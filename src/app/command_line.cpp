@@ -55,7 +55,7 @@ bool parseUnsigned(const std::string& s, std::uint32_t& out) {
 std::string usage() {
     return "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
            "               [--car NAME] [--cars N] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--audio-wav FILE]\n"
-           "               [--split]\n"
+           "               [--split] [--record FILE | --replay FILE]\n"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
            "       sandbox prepare-terrain --scene PATH\n"
@@ -77,6 +77,8 @@ std::string usage() {
            "  --keys         a key script: keys and clicks at real seconds of the run (src/app/key_script.h)\n"
            "  --telemetry    write per-step telemetry of every car (JSON lines)\n"
            "  --audio-wav    headless: render the run's sound, at simulated time, into a WAV file\n"
+           "  --record       record the run into a replay file (in a window also with the key F9 or after a crash)\n"
+           "  --replay       play a replay file back, checking that the run is the same (exit 1 where it is not)\n"
            "  figures        drive each car like a road test and print its figures\n"
            "  race           race AI cars on a circuit (default scene \"circuit\") and print the result;\n"
            "                 --reference adds each car's point-mass lap time of the racing line\n";
@@ -130,14 +132,19 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value("--keys");
             if (!v) return r;
             o.keys = *v;
-        } else if (a == "--car" || a == "--drive" || a == "--telemetry" || a == "--audio-wav") {
+        } else if (a == "--car" || a == "--drive" || a == "--telemetry" || a == "--audio-wav" || a == "--record" || a == "--replay") {
             const std::string* v = value(a.c_str());
             if (!v) return r;
             if (v->empty()) {
                 r.error = a + " needs a value";
                 return r;
             }
-            (a == "--car" ? o.car : a == "--drive" ? o.drive : a == "--audio-wav" ? o.audioWav : o.telemetry) = *v;
+            (a == "--car"       ? o.car
+             : a == "--drive"   ? o.drive
+             : a == "--audio-wav" ? o.audioWav
+             : a == "--record"  ? o.record
+             : a == "--replay"  ? o.replay
+                                : o.telemetry) = *v;
         } else if (a == "--split") {
             o.split = true;
         } else if (a == "--inspect") {
@@ -228,6 +235,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                   " cars) and the race tool (sandbox race ...)";
         return r;
     }
+    if (!o.replay.empty() && (!o.record.empty() || !o.car.empty() || o.carsGiven || !o.drive.empty() || !o.keys.empty() || o.split ||
+                              o.seed || o.figures || o.race || o.prepareTerrain))
+        r.error = "--replay sets the scene, cars, drivers and seed of the run itself; it takes no --record, --car, --cars, --drive, "
+                  "--keys, --split or --seed";
+    if (!o.record.empty() && (o.figures || o.race || o.prepareTerrain)) r.error = "--record belongs to runs of the game, not to the tools";
     if (o.headless && !o.screenshot.empty()) r.error = "--screenshot draws in a window; it cannot be combined with --headless";
     if (o.screenshotEvery && o.screenshot.empty()) r.error = "--screenshot-every needs --screenshot FILE";
     return r;

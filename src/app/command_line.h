@@ -9,6 +9,8 @@
 //           [--screenshot-every N]            and every Nth frame, FILE with the frame number
 //   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D] [--inspect]
 //           [--car NAME] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--audio-wav FILE]
+//   sandbox [--headless] --record FILE ...      records the run into a replay
+//   sandbox [--headless] --replay FILE          plays a replay back (exit 1 where it parts from the recording)
 //   sandbox figures [--car NAME]              road-test figures of the cars
 //   sandbox prepare-terrain --scene PATH      store the dominant texture tables of a scene's terrains
 //   sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]
@@ -38,6 +40,8 @@ struct Options {
     std::string telemetry;             // JSON-lines telemetry file
     std::string audioWav;              // headless: the run's mix rendered into this WAV file
     std::string car;                   // player 1's car by VehicleName
+    std::string record;                // replay file to record the run into
+    std::string replay;                // replay file to play back (sets scene, cars and seed)
     bool figures = false;              // the "figures" tool: road-test figures of the cars
     bool prepareTerrain = false;       // the "prepare-terrain" tool on --scene
     bool race = false;                 // the "race" tool: AI cars race on --scene (default "circuit")

@@ -113,6 +113,7 @@ void Runtime::frame(float unscaledDelta) {
     // count per second does not drift.
     while (Time::exactFixedTime() + step <= Time::exactTime() + 1e-9) {
         Time::beginFixedStep();
+        runHooks(Hook::BeforeFixedStep);
         s.runFixedStep();
         runHooks(Hook::FixedStep);
         Time::endFixedStep();

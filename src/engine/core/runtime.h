@@ -44,8 +44,10 @@ public:
 
     // Input: before the starts of a frame. FixedStep: after each fixed step, once
     // its callbacks, the physics step and the collision callbacks are done (game
-    // time is that step's). Draw: after the after-frame callbacks.
-    enum class Hook { Input, FixedStep, Draw };
+    // time is that step's). Draw: after the after-frame callbacks. BeforeFixedStep:
+    // at the start of each fixed step, before any of its callbacks (game time is
+    // that step's), where a recorder sees the controls the step will read.
+    enum class Hook { Input, FixedStep, Draw, BeforeFixedStep };
     void addHook(Hook stage, std::function<void()> fn);
 
     // Runs one frame that lasted `unscaledDelta` real seconds.
