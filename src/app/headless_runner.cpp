@@ -85,9 +85,13 @@ int runHeadless(const Options& given, RunSummary* summary, std::string* error, c
         }
         options = optionsOfReplay(given, replay->header);
     }
-    engine::Time::reset();
-    engine::seedGlobalRandom(options.seed.value_or(0));
-    game::ResetSessionStatics();
+    if (replay) {
+        startReplayedRun(replay->header);
+    } else {
+        engine::Time::reset();
+        engine::seedGlobalRandom(options.seed.value_or(0));
+        game::ResetSessionStatics();
+    }
 
     std::string scene = options.scene;
     if (scene.empty()) {

@@ -96,6 +96,8 @@ std::vector<std::uint8_t> encodeReplay(const Replay& r) {
     w.value(h.seed);
     w.value(h.fixedStep);
     w.value(h.hashInterval);
+    w.value(h.startTime);
+    w.value(h.startFixedTime);
     w.value(static_cast<std::uint32_t>(r.frames.size()));
     for (const auto& f : r.frames) {
         w.value(f.frames);
@@ -141,12 +143,14 @@ std::optional<Replay> decodeReplay(const std::vector<std::uint8_t>& bytes, std::
     ReplayHeader& h = r.header;
     std::uint8_t flags = 0;
     if (!in.text(h.programVersion) || !in.text(h.scene) || !in.value(h.sceneContentHash) || !in.text(h.car) || !in.value(h.cars) ||
-        !in.value(flags) || !in.value(h.seed) || !in.value(h.fixedStep) || !in.value(h.hashInterval))
+        !in.value(flags) || !in.value(h.seed) || !in.value(h.fixedStep) || !in.value(h.hashInterval) ||
+        !in.value(h.startTime) || !in.value(h.startFixedTime))
         return fail("the header is cut short or holds an over-long name");
     h.scripted = flags & 1;
     h.split = flags & 2;
     if (flags > 3 || h.cars == 0 || h.cars > static_cast<std::uint32_t>(kMaxHeadlessCars) || h.hashInterval == 0 || !std::isfinite(h.fixedStep) ||
-        h.fixedStep < 0.0001f || h.fixedStep > 1.0f)
+        h.fixedStep < 0.0001f || h.fixedStep > 1.0f || !std::isfinite(h.startTime) || !std::isfinite(h.startFixedTime) ||
+        h.startFixedTime > h.startTime || h.startTime < 0 || h.startFixedTime < 0)
         return fail("the header holds values out of range");
 
     const std::uint32_t slots = replaySlots(h);

@@ -6,7 +6,8 @@
 //   magic "SBXREPLY", format version (u16)
 //   header: program version, scene as chosen, the scene file's content hash (u64),
 //           car name, cars driven (u32), flags (u8: scripted drivers, split screen),
-//           seed (u32), fixed step (f32), state hash interval in steps (u32)
+//           seed (u32), fixed step (f32), state hash interval in steps (u32),
+//           game time and latest fixed step time at the start (f64 each)
 //   frame runs:  count (u32), then per run frames (u32), frame time (f32), time scale (f32)
 //   controls:    count (u32), then per change step (u32), player slot (u8), acceleration,
 //                brake/reverse, steering (f32 each), bits (u8: hand brake 1, boost 2)
@@ -41,6 +42,8 @@ struct ReplayHeader {
     std::uint32_t seed = 0;
     float fixedStep = 0.02f;
     std::uint32_t hashInterval = 5;
+    double startTime = 0;       // the clock when the run began (a window run records each
+    double startFixedTime = 0;  // scene from its load on, with the session's clock going on)
 };
 
 // Player cars a replay holds controls for: the cars driven, two in split screen.

@@ -2,7 +2,9 @@
 
 #include "app/program_version.h"
 #include "app/replay_players.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/session_statics.h"
 
 namespace app {
 
@@ -17,6 +19,8 @@ ReplayHeader replayHeaderOf(const Options& options, const std::string& scene) {
     h.split = options.split;
     h.seed = options.seed.value_or(0);
     h.fixedStep = engine::Time::fixedDeltaTime();
+    h.startTime = engine::Time::exactTime();
+    h.startFixedTime = engine::Time::exactFixedTime();
     return h;
 }
 
@@ -32,6 +36,14 @@ Options optionsOfReplay(const Options& given, const ReplayHeader& h) {
     o.keys.clear();
     o.record.clear();
     return o;
+}
+
+void startReplayedRun(const ReplayHeader& h) {
+    engine::Time::reset();
+    engine::Time::setFixedDeltaTime(h.fixedStep);
+    engine::Time::startAt(h.startTime, h.startFixedTime);
+    engine::seedGlobalRandom(h.seed);
+    game::ResetSessionStatics();
 }
 
 }  // namespace app

@@ -13,5 +13,8 @@ ReplayHeader replayHeaderOf(const Options& options, const std::string& scene);
 // The options that play a replay back: the recorded scene, cars and seed, and what else
 // `given` asked for (telemetry, a screenshot, the window).
 Options optionsOfReplay(const Options& given, const ReplayHeader& header);
+// The process-wide state a recorded run began with: the clock (fixed step, game time),
+// the random source's seed and the session's statics.
+void startReplayedRun(const ReplayHeader& header);
 
 }  // namespace app

@@ -175,6 +175,17 @@ bool ReplayPlayer::beginFrame(float& frameTime) {
     return true;
 }
 
+std::optional<float> ReplayPlayer::nextFrameTime() const {
+    const State& s = *state_;
+    std::size_t run = s.run, inRun = s.inRun;
+    while (run < s.replay.frames.size() && inRun >= s.replay.frames[run].frames) {
+        ++run;
+        inRun = 0;
+    }
+    if (run >= s.replay.frames.size()) return std::nullopt;
+    return s.replay.frames[run].frameTime;
+}
+
 std::uint64_t ReplayPlayer::framesPlayed() const { return state_->frames; }
 std::uint64_t ReplayPlayer::stepsPlayed() const { return state_->steps; }
 

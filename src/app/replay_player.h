@@ -33,6 +33,8 @@ public:
     bool takeCars(std::string& error);
     // The next frame's time; sets the recorded time scale. False after the last frame.
     bool beginFrame(float& frameTime);
+    // The next frame's time without taking it; nullopt after the last frame.
+    std::optional<float> nextFrameTime() const;
     std::uint64_t framesPlayed() const;
     std::uint64_t stepsPlayed() const;
     // Checks left at the end: a run with fewer steps than the recording parts from it too.

@@ -23,6 +23,8 @@ app::Replay sampleReplay() {
     r.header.scripted = true;
     r.header.seed = 77;
     r.header.hashInterval = 5;
+    r.header.startTime = 12.5;
+    r.header.startFixedTime = 12.48;
     r.frames = {{600, 1.0f / 60.0f, 1.0f}, {3, 0.033f, 0.5f}};
     app::DriverValues v;
     v.acceleration = 1.0f;
@@ -40,7 +42,7 @@ void putU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
 // Where the frame run count sits in the sample's bytes.
 std::size_t frameCountOffset(const app::Replay& r) {
     return 8 + 2 + (4 + r.header.programVersion.size()) + (4 + r.header.scene.size()) + 8 + (4 + r.header.car.size()) + 4 + 1 + 4 +
-           4 + 4;
+           4 + 4 + 16;
 }
 
 TEST(ReplayFile, RoundTripKeepsEveryRecord) {
@@ -56,6 +58,8 @@ TEST(ReplayFile, RoundTripKeepsEveryRecord) {
     EXPECT_TRUE(back->header.scripted);
     EXPECT_FALSE(back->header.split);
     EXPECT_EQ(back->header.seed, 77u);
+    EXPECT_EQ(back->header.startTime, 12.5);
+    EXPECT_EQ(back->header.startFixedTime, 12.48);
     ASSERT_EQ(back->frames.size(), 2u);
     EXPECT_EQ(back->frames[1].frames, 3u);
     EXPECT_EQ(back->frames[1].timeScale, 0.5f);
@@ -96,7 +100,7 @@ const Damage kDamages[] = {
      [](auto& b, const auto& r) { putU32(b, frameCountOffset(r) + 4 + 2 * 12, 0x7fffffffu); }, "control count"},
     {"huge name length", [](auto& b, const auto&) { putU32(b, 10, 0xfffffff0u); }, "header"},
     {"bytes after the end", [](auto& b, const auto&) { b.push_back(0); }, "follow the end"},
-    {"no cars", [](auto& b, const auto& r) { putU32(b, frameCountOffset(r) - 17, 0); }, "out of range"},
+    {"no cars", [](auto& b, const auto& r) { putU32(b, frameCountOffset(r) - 33, 0); }, "out of range"},
     {"a slot past the cars",
      [](auto& b, const auto& r) { b[frameCountOffset(r) + 4 + 2 * 12 + 4 + 18 + 4] = 7; }, "control record"},
     {"a frame time of NaN",

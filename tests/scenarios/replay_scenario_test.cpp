@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@
 
 #include "app/headless_runner.h"
 #include "app/replay_file.h"
+#include "app/replay_viewer.h"
+#include "engine/input/input_system.h"
+#include "engine/render/render_loop.h"
 #include "damage/damageable_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -244,5 +249,100 @@ TEST_F(ReplayChecks, ReplaysOfAnotherProgramOrSceneAreRefused) {
         EXPECT_TRUE(played.hashes.empty()) << c.what << ": nothing ran";
     }
 }
+
+namespace viewer {
+
+// Watching a recorded crash: slow motion, pause, single frames and seeking back by
+// replaying from the start all land on the recorded states.
+class ReplayViewerTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        app::Options o;
+        o.headless = true;
+        o.scene = "crash_test";
+        o.car = "hatchback";
+        o.seconds = 6.0;
+        o.frameDt = kFrame;
+        o.drive = writeFile("viewer_drive.json", R"({"events": [{"at": 0.1, "Acceleration": 1}]})").string();
+        o.record = (fs::temp_directory_path() / "viewer.rpl").string();
+        engine::LogCapture quiet;
+        std::string error;
+        ASSERT_EQ(app::runHeadless(o, nullptr, &error, [this](engine::Runtime& recording) {
+                      byFrame[recording.frames()] = engine::simulationStateHash(recording.scene());
+                  }),
+                  0)
+            << error;
+        auto replay = app::readReplayFile(o.record, error);
+        ASSERT_TRUE(replay) << error;
+        fs::remove(o.record);
+        input.addKeyboard();
+        input.addMouse();
+        input.attach(runtime);
+        engine::installNullRenderer(runtime);
+        runtime.addHook(engine::Runtime::Hook::FixedStep, [this] { latestStep = engine::simulationStateHash(runtime.scene()); });
+        watcher.emplace(runtime, std::move(*replay), app::Options{});
+        ASSERT_TRUE(watcher->restart(error)) << error;
+    }
+
+    // The state after the last fixed step of the viewer's latest frame, as recorded.
+    std::uint64_t recordedAt(std::uint64_t frame) const {
+        auto it = byFrame.upper_bound(frame);
+        return it == byFrame.begin() ? 0 : std::prev(it)->second;
+    }
+    // Taken where the recording took it: after a fixed step, before the frame moves the views.
+    std::uint64_t now() const { return latestStep; }
+    std::uint64_t latestStep = 0;
+
+    engine::LogCapture quiet;
+    std::map<std::uint64_t, std::uint64_t> byFrame;  // frame number -> state after its last step
+    engine::input::InputSystem input;
+    engine::Runtime runtime;
+    std::optional<app::ReplayViewer> watcher;
+};
+
+TEST_F(ReplayViewerTest, SlowMotionPauseAndSingleFramesPlayTheRecordedFrames) {
+    EXPECT_EQ(watcher->advance(kFrame * 3), 3) << "at the recorded pace a frame per frame time";
+    for (int i = 0; i < 3; ++i) watcher->slower();
+    EXPECT_EQ(watcher->speed(), app::ReplayViewer::kSlowest);
+    watcher->slower();
+    EXPECT_EQ(watcher->speed(), app::ReplayViewer::kSlowest) << "no slower than an eighth";
+    int played = 0;
+    for (int i = 0; i < 16; ++i) played += watcher->advance(kFrame);
+    EXPECT_EQ(played, 2) << "an eighth of the pace: one frame every eight";
+    watcher->togglePause();
+    EXPECT_EQ(watcher->advance(1.0), 0) << "paused";
+    const std::uint64_t before = watcher->frame();
+    watcher->stepFrame();
+    EXPECT_EQ(watcher->frame(), before + 1);
+    EXPECT_TRUE(watcher->paused());
+    EXPECT_EQ(now(), recordedAt(watcher->frame()));
+    while (watcher->speed() < app::ReplayViewer::kFastest) watcher->faster();
+    watcher->togglePause();
+    EXPECT_EQ(watcher->advance(10.0), app::ReplayViewer::kMostFramesPerUpdate) << "a stall drops time, not frames";
+}
+
+TEST_F(ReplayViewerTest, SeekingBackReplaysFromTheStartOntoTheRecordedState) {
+    std::string error;
+    ASSERT_TRUE(watcher->seek(4.0, error)) << error;
+    EXPECT_NEAR(watcher->time(), 4.0, kFrame);
+    const std::uint64_t at4 = watcher->frame();
+    EXPECT_EQ(now(), recordedAt(at4));
+    ASSERT_TRUE(watcher->seek(1.5, error)) << error;
+    EXPECT_NEAR(watcher->time(), 1.5, kFrame);
+    EXPECT_EQ(now(), recordedAt(watcher->frame())) << "back by replaying from the start";
+    ASSERT_TRUE(watcher->seek(4.0, error)) << error;
+    EXPECT_EQ(watcher->frame(), at4);
+    EXPECT_EQ(now(), recordedAt(at4));
+    ASSERT_TRUE(watcher->seek(100.0, error)) << error;
+    EXPECT_NEAR(watcher->time(), watcher->duration(), 1e-6) << "clamped to the replay";
+    watcher->advance(1.0);
+    EXPECT_TRUE(watcher->atEnd());
+    ASSERT_NE(watcher->player(), nullptr);
+    EXPECT_FALSE(watcher->player()->divergence()) << watcher->player()->divergenceMessage();
+}
+
+}  // namespace viewer
 
 }  // namespace
