@@ -89,6 +89,7 @@ void ReplayRecorder::beginFrame(float frameTime) {
     State& s = *state_;
     auto& frames = s.replay.frames;
     s.frame = s.framesBegun++;
+    s.stage = CommandStage::Input;  // also for a recorder whose hooks came after the devices'
     const float scale = engine::Time::timeScale();
     if (!frames.empty() && frames.back().frameTime == frameTime && frames.back().timeScale == scale) ++frames.back().frames;
     else frames.push_back({1, frameTime, scale});

@@ -18,6 +18,7 @@
 
 #include "app/headless_runner.h"
 #include "app/replay_file.h"
+#include "app/replay_cameras.h"
 #include "app/replay_viewer.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_loop.h"
@@ -263,7 +264,7 @@ protected:
         o.headless = true;
         o.scene = "crash_test";
         o.car = "hatchback";
-        o.seconds = 6.0;
+        o.seconds = 9.0;
         o.frameDt = kFrame;
         o.drive = writeFile("viewer_drive.json", R"({"events": [{"at": 0.1, "Acceleration": 1}]})").string();
         o.record = (fs::temp_directory_path() / "viewer.rpl").string();
@@ -341,6 +342,38 @@ TEST_F(ReplayViewerTest, SeekingBackReplaysFromTheStartOntoTheRecordedState) {
     EXPECT_TRUE(watcher->atEnd());
     ASSERT_NE(watcher->player(), nullptr);
     EXPECT_FALSE(watcher->player()->divergence()) << watcher->player()->divergenceMessage();
+}
+
+TEST_F(ReplayViewerTest, TracksideCamerasWatchTheCarAndCutOnceItHasPassed) {
+    app::ReplayCameras cameras;
+    cameras.setMode(runtime.scene(), app::ReplayCameras::Mode::Trackside);
+    ASSERT_NE(cameras.camera(), nullptr);
+    EXPECT_TRUE(cameras.camera()->enabled());
+    int gameViewsOn = 0;
+    for (auto* c : runtime.scene().findComponents<engine::Camera>()) gameViewsOn += c != cameras.camera() && c->enabled() ? 1 : 0;
+    EXPECT_EQ(gameViewsOn, 0) << "the game's own views rest meanwhile";
+    auto* car = runtime.scene().findComponent<vehicle::CarController>();
+    ASSERT_NE(car, nullptr);
+    float worstAim = 1.0f;
+    while (!watcher->atEnd()) {
+        watcher->advance(kFrame);
+        cameras.update(runtime.scene());
+        const glm::vec3 toCar = car->transform().position() - cameras.camera()->transform().position();
+        worstAim = std::min(worstAim, glm::dot(glm::normalize(toCar), cameras.camera()->transform().forward()));
+    }
+    EXPECT_GE(cameras.tracksideCuts(), 1) << "the car drove past a camera and the next one took over";
+    EXPECT_GT(worstAim, 0.99f) << "each camera kept the car in the middle of its view";
+
+    cameras.setMode(runtime.scene(), app::ReplayCameras::Mode::Free);
+    const glm::vec3 from = cameras.camera()->transform().position();
+    cameras.flyFree({0.0f, 0.0f, 1.0f}, 0.0f, 0.0f, 0.5f);
+    cameras.update(runtime.scene());
+    EXPECT_GT(glm::length(cameras.camera()->transform().position() - from), 5.0f) << "the free camera flies";
+    cameras.setMode(runtime.scene(), app::ReplayCameras::Mode::Player);
+    EXPECT_FALSE(cameras.camera()->enabled());
+    gameViewsOn = 0;
+    for (auto* c : runtime.scene().findComponents<engine::Camera>()) gameViewsOn += c->enabled() ? 1 : 0;
+    EXPECT_GE(gameViewsOn, 1) << "the player's views are back";
 }
 
 }  // namespace viewer

@@ -76,6 +76,8 @@ bool Runtime::loadSceneNow(const std::string& nameOrPath, std::string* error) {
     auto roots = buildObjects(*doc, *scene_, ctx);
     sceneName_ = name;
     sceneIndex_ = index;
+    sceneSource_ = nameOrPath;
+    ++sceneLoads_;
     scene_->bringToLife(roots);
     return true;
 }

@@ -9,6 +9,7 @@
 // after-drawing passes); end-of-frame routines; deferred destruction; then a
 // requested scene load.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ public:
     void requestSceneLoad(int buildIndex);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneIndex() const { return sceneIndex_; }  // -1 when not in the build list
+    const std::string& activeSceneSource() const { return sceneSource_; }  // the name or path it was loaded by
+    std::uint64_t sceneLoads() const { return sceneLoads_; }  // scenes loaded so far: tells a fresh scene
 
     // Input: before the starts of a frame. FixedStep: after each fixed step, once
     // its callbacks, the physics step and the collision callbacks are done (game
@@ -62,6 +65,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    std::string sceneSource_;
+    std::uint64_t sceneLoads_ = 0;
     std::string pendingLoad_;
     bool loadPending_ = false;
     std::vector<std::pair<Hook, std::function<void()>>> hooks_;
