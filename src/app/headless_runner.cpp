@@ -11,6 +11,7 @@
 #include "app/replay_options.h"
 #include "app/replay_player.h"
 #include "app/replay_recorder.h"
+#include "app/save_replay_button.h"
 #include "app/scripted_driver.h"
 #include "app/session.h"
 #include "app/telemetry.h"
@@ -64,6 +65,7 @@ void registerAllTypes() {
     traffic::registerTrafficTypes();
     ui::registerDashboardTypes();
     engine::typeRegistry().addComponent<ScriptedDriver>();
+    engine::typeRegistry().addComponent<SaveReplayButton>();
 }
 
 std::string formatSummary(const RunSummary& s) {

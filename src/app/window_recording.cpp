@@ -3,9 +3,11 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "app/replay_options.h"
 #include "app/replay_players.h"
+#include "app/save_replay_button.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -17,6 +19,10 @@
 #include "vehicle/car_controller.h"
 
 namespace app {
+
+WindowRecording::WindowRecording(Options options) : options_(std::move(options)) {
+    pauseMenuSave_ = SaveReplayButton::requested().subscribe([this] { saveAsked_ = true; });
+}
 
 void WindowRecording::start(engine::Runtime& runtime) {
     recorder_.reset();
@@ -78,7 +84,8 @@ void WindowRecording::afterFrame(engine::Runtime& runtime) {
     engine::input::InputSystem* system = engine::input::InputSystem::current();
     engine::input::Keyboard* keyboard = system ? system->keyboard() : nullptr;
     const bool f9 = keyboard && keyboard->isKeyPressed("f9");
-    if (f9 && !f9WasDown_) {
+    const bool asked = std::exchange(saveAsked_, false);
+    if ((f9 && !f9WasDown_) || asked) {
         std::string where, error;
         const bool saved = save(where, error);
         message_.show(runtime.scene(), saved ? "Replay saved: " + where : "Replay not saved: " + error,

@@ -23,7 +23,7 @@ public:
     static constexpr float kPromptSeconds = 6.0f;         // real seconds the offer stays
     static constexpr double kLongestRecording = 2 * 3600;  // game seconds; then recording stops
 
-    explicit WindowRecording(Options options) : options_(std::move(options)) {}
+    explicit WindowRecording(Options options);
 
     // Before each runtime.frame(frameTime).
     void beforeFrame(engine::Runtime& runtime, float frameTime);
@@ -50,6 +50,8 @@ private:
     float messageUntil_ = -1.0f;
     bool f9WasDown_ = false;
     ScreenText message_{"ReplayMessage", 0.0f, 22.0f};
+    engine::Subscription pauseMenuSave_;
+    bool saveAsked_ = false;  // by the pause menu's button
 };
 
 }  // namespace app
