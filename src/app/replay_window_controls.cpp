@@ -27,6 +27,9 @@ void ReplayWindowControls::handle(const SDL_Event& e) {
         case SDL_SCANCODE_C: cameras_.nextPlayerPreset(scene); break;
         case SDL_SCANCODE_V: cameras_.setMode(scene, ReplayCameras::Mode::Free); break;
         case SDL_SCANCODE_T: cameras_.setMode(scene, ReplayCameras::Mode::Trackside); break;
+        case SDL_SCANCODE_F4:
+            if (telemetryKey_) telemetryKey_();
+            break;
         case SDL_SCANCODE_ESCAPE: quit_ = true; break;
         default: break;
     }

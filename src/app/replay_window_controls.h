@@ -5,8 +5,10 @@
 //   Home             from the start
 //   C                the player's camera presets      V free camera      T trackside cameras
 //   W A S D, Q E     fly the free camera; right mouse button held: look around
+//   F4               the telemetry overlay
 //   Escape           quit
 
+#include <functional>
 #include <string>
 
 #include <SDL.h>
@@ -28,6 +30,8 @@ public:
     // keys held, follows the car, and writes the status line.
     void update(double realSeconds);
     bool quitRequested() const { return quit_; }
+    // F4: the game hears no keys during a replay, so the viewer passes this one on.
+    void onTelemetryKey(std::function<void()> fn) { telemetryKey_ = std::move(fn); }
     std::string status() const;
     ReplayCameras& cameras() { return cameras_; }
 
@@ -41,6 +45,7 @@ private:
     bool looking_ = false;
     glm::vec2 look_{0.0f};  // mouse motion since the last update, pixels
     std::string error_;
+    std::function<void()> telemetryKey_;
 };
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "app/replay_player.h"
 #include "app/replay_viewer.h"
 #include "app/replay_window_controls.h"
+#include "app/telemetry_overlay_host.h"
 #include "app/window_recording.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -170,6 +171,8 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     auto renderer = engine::installRenderer(runtime, std::move(gl));
 
     WindowRecording recording(options);
+    TelemetryOverlayHost telemetryOverlay;
+    if (controls) controls->onTelemetryKey([&telemetryOverlay] { telemetryOverlay.toggle(); });
     if (viewer) {
         std::string replayError;
         if (!viewer->restart(replayError)) return fail(2, replayError);
@@ -198,10 +201,12 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
             // view is drawn every pass, so a paused or slowed replay can still be looked round.
             const double real = s.frames == 0 && !capture ? fixedDt : dt;
             w->pollEvents();  // the viewer's keys even when no frame of the game runs
+            telemetryOverlay.update(runtime);
             controls->update(real);
             if (viewer->advance(real) == 0) renderer->draw(runtime.scene());
         } else {
             const float frameDt = s.frames == 0 && !capture && !options.frameDt ? fixedDt : dt;
+            telemetryOverlay.update(runtime);
             recording.beforeFrame(runtime, frameDt);
             runtime.frame(frameDt);
             recording.afterFrame(runtime);
