@@ -58,6 +58,7 @@ std::string usage() {
            "               [--split] [--record FILE | --replay FILE]\n"
            "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
            "       sandbox figures [--car NAME]\n"
+           "       sandbox report [--out DIR]\n"
            "       sandbox prepare-terrain --scene PATH\n"
            "       sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]\n"
            "  --headless     run without a window, audio or real input\n"
@@ -80,6 +81,7 @@ std::string usage() {
            "  --record       record the run into a replay file (in a window also with the key F9 or after a crash)\n"
            "  --replay       play a replay file back, checking that the run is the same (exit 1 where it is not)\n"
            "  figures        drive each car like a road test and print its figures\n"
+           "  report         road tests, a crash series and a race, plotted in DIR/report.html (opens offline)\n"
            "  race           race AI cars on a circuit (default scene \"circuit\") and print the result;\n"
            "                 --reference adds each car's point-mass lap time of the racing line\n";
 }
@@ -103,6 +105,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "prepare-terrain" && i == 0) {
             o.prepareTerrain = true;
             o.headless = true;
+        } else if (a == "report" && i == 0) {
+            o.report = true;
+            o.headless = true;
+        } else if (a == "--out") {
+            const std::string* v = value("--out");
+            if (!v) return r;
+            if (v->empty() || !o.report) {
+                r.error = v->empty() ? "--out needs a folder" : "--out belongs to the report tool (sandbox report --out DIR)";
+                return r;
+            }
+            o.out = *v;
         } else if (a == "race" && i == 0) {
             o.race = true;
             o.headless = true;
@@ -236,10 +249,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         return r;
     }
     if (!o.replay.empty() && (!o.record.empty() || !o.car.empty() || o.carsGiven || !o.drive.empty() || !o.keys.empty() || o.split ||
-                              o.seed || o.figures || o.race || o.prepareTerrain))
+                              o.seed || o.figures || o.race || o.prepareTerrain || o.report))
         r.error = "--replay sets the scene, cars, drivers and seed of the run itself; it takes no --record, --car, --cars, --drive, "
                   "--keys, --split or --seed";
-    if (!o.record.empty() && (o.figures || o.race || o.prepareTerrain)) r.error = "--record belongs to runs of the game, not to the tools";
+    if (!o.record.empty() && (o.figures || o.race || o.prepareTerrain || o.report)) r.error = "--record belongs to runs of the game, not to the tools";
     if (o.headless && !o.screenshot.empty()) r.error = "--screenshot draws in a window; it cannot be combined with --headless";
     if (o.screenshotEvery && o.screenshot.empty()) r.error = "--screenshot-every needs --screenshot FILE";
     return r;
