@@ -268,7 +268,6 @@ protected:
         o.frameDt = kFrame;
         o.drive = writeFile("viewer_drive.json", R"({"events": [{"at": 0.1, "Acceleration": 1}]})").string();
         o.record = (fs::temp_directory_path() / "viewer.rpl").string();
-        engine::LogCapture quiet;
         std::string error;
         ASSERT_EQ(app::runHeadless(o, nullptr, &error, [this](engine::Runtime& recording) {
                       byFrame[recording.frames()] = engine::simulationStateHash(recording.scene());
