@@ -119,7 +119,7 @@ std::vector<std::uint8_t> encodeReplay(const Replay& r) {
         w.value(c.step);
         w.value(static_cast<std::uint8_t>(c.stage));
         w.value(c.slot);
-        w.value(static_cast<std::uint8_t>(c.command));
+        w.value(c.stage == CommandStage::Frame ? static_cast<std::uint8_t>(c.session) : static_cast<std::uint8_t>(c.command));
     }
     w.value(static_cast<std::uint32_t>(r.hashes.size()));
     for (std::uint64_t hash : r.hashes) w.value(hash);
@@ -192,9 +192,11 @@ std::optional<Replay> decodeReplay(const std::vector<std::uint8_t>& bytes, std::
         in.value(stage);
         in.value(c.slot);
         in.value(command);
-        if (stage > 2 || command >= vehicle::kDriverCommandCount || c.slot >= slots) return fail("a command record is out of range");
+        const int commands = stage == 3 ? kSessionCommandCount : vehicle::kDriverCommandCount;
+        if (stage > 3 || command >= commands || c.slot >= slots) return fail("a command record is out of range");
         c.stage = static_cast<CommandStage>(stage);
-        c.command = static_cast<vehicle::DriverCommand>(command);
+        if (c.stage == CommandStage::Frame) c.session = static_cast<SessionCommand>(command);
+        else c.command = static_cast<vehicle::DriverCommand>(command);
     }
     if (!in.count(n, kHashBytes)) return fail("the state hash count runs past the end of the file");
     r.hashes.resize(n);

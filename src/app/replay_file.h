@@ -64,14 +64,20 @@ struct ReplayControls {
 // Where in the frame a command came: the input stage of `frame` (the player's keys),
 // inside fixed step `step` (a scripted driver), or after the frame's fixed steps (given
 // again at the input stage of the next frame).
-enum class CommandStage : std::uint8_t { Input = 0, Step = 1, Late = 2 };
+// `Frame`: among the frame callbacks of `frame` (the game's own shortcuts that respawn or
+// switch cars), given again after them.
+enum class CommandStage : std::uint8_t { Input = 0, Step = 1, Late = 2, Frame = 3 };
+// The commands of the Frame stage, in the command byte.
+enum class SessionCommand : std::uint8_t { RespawnCars = 0, NextCar = 1 };
+inline constexpr int kSessionCommandCount = 2;
 
 struct ReplayCommand {
     std::uint32_t frame = 0;  // frames counted from 0, the first frame of the run
     std::uint32_t step = 0;
     CommandStage stage = CommandStage::Input;
     std::uint8_t slot = 0;
-    vehicle::DriverCommand command = vehicle::DriverCommand::NextGear;
+    vehicle::DriverCommand command = vehicle::DriverCommand::NextGear;  // in the other stages
+    SessionCommand session = SessionCommand::RespawnCars;                // in the Frame stage
 };
 
 struct Replay {

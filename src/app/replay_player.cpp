@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/game_controller.h"
 #include "vehicle/car_control.h"
 #include "vehicle/car_controller.h"
 
@@ -55,6 +56,7 @@ struct ReplayPlayer::State {
     std::size_t nextCommand = 0;      // of the input and late stages
     std::vector<DriverValues> current;
     std::vector<std::deque<ReplayCommand>> stepCommands;  // per slot, of the step stage
+    std::deque<ReplayCommand> frameCommands;
     std::vector<std::unique_ptr<ReplayControl>> controls;
     std::optional<std::uint64_t> diverged;
 
@@ -74,7 +76,7 @@ struct ReplayPlayer::State {
         const auto& commands = replay.commands;
         for (; nextCommand < commands.size(); ++nextCommand) {
             const ReplayCommand& c = commands[nextCommand];
-            if (c.stage == CommandStage::Step) continue;  // handed to the steps
+            if (c.stage == CommandStage::Step || c.stage == CommandStage::Frame) continue;  // given in their own stages
             const bool due = c.stage == CommandStage::Input ? c.frame <= frame : c.frame < frame;
             if (!due) break;
             give(c.slot, c.command);
@@ -105,6 +107,18 @@ struct ReplayPlayer::State {
         }
     }
 
+    void frameStage() {
+        const auto frame = frames - 1;
+        while (!frameCommands.empty() && frameCommands.front().frame <= frame) {
+            const SessionCommand command = frameCommands.front().session;
+            frameCommands.pop_front();
+            game::GameController* controller = game::GameController::Instance();
+            if (!controller) continue;
+            if (command == SessionCommand::NextCar) controller->SetNextCar();
+            else controller->TryResetCar();
+        }
+    }
+
     void afterStep() {
         ++steps;
         const std::uint32_t every = replay.header.hashInterval;
@@ -124,9 +138,13 @@ ReplayPlayer::ReplayPlayer(engine::Runtime& runtime, Replay replay) : state_(std
     for (std::size_t i = 0; i < slots; ++i) s.controls.push_back(std::make_unique<ReplayControl>());
     for (const ReplayCommand& c : s.replay.commands)
         if (c.stage == CommandStage::Step && c.slot < slots) s.stepCommands[c.slot].push_back(c);
+        else if (c.stage == CommandStage::Frame) s.frameCommands.push_back(c);
     std::weak_ptr<State> weak = state_;
     runtime.addHook(engine::Runtime::Hook::Input, [weak] {
         if (auto p = weak.lock()) p->inputStage();
+    });
+    runtime.addHook(engine::Runtime::Hook::Frame, [weak] {
+        if (auto p = weak.lock()) p->frameStage();
     });
     runtime.addHook(engine::Runtime::Hook::BeforeFixedStep, [weak] {
         if (auto p = weak.lock()) p->beforeStep();

@@ -5,6 +5,7 @@
 #include "app/replay_players.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/game_controller.h"
 #include "vehicle/car_control.h"
 #include "vehicle/car_controller.h"
 
@@ -26,7 +27,7 @@ struct ReplayRecorder::State {
     std::uint32_t step = 0;   // the fixed steps done so far
     CommandStage stage = CommandStage::Input;
     std::vector<std::optional<DriverValues>> last;  // per slot, as last stored
-    engine::Subscription commands;
+    engine::Subscription commands, shortcuts;
     bool warnedUnknownCar = false;
 
     void afterStep() {
@@ -77,6 +78,12 @@ ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, ReplayHeader header) : 
     });
     runtime.addHook(engine::Runtime::Hook::FixedStep, [weak] {
         if (auto s = weak.lock()) s->afterStep();
+    });
+    state_->shortcuts = game::GameController::ShortcutGiven().subscribe([weak](game::GameController::Shortcut shortcut) {
+        if (auto s = weak.lock())
+            s->replay.commands.push_back({s->frame, s->step, CommandStage::Frame, 0, vehicle::DriverCommand::NextGear,
+                                          shortcut == game::GameController::Shortcut::NextCar ? SessionCommand::NextCar
+                                                                                              : SessionCommand::RespawnCars});
     });
     state_->commands = vehicle::driverCommandGiven().subscribe([weak](vehicle::VehicleController& v, vehicle::DriverCommand c) {
         if (auto s = weak.lock()) s->command(v, c);

@@ -32,7 +32,8 @@ app::Replay sampleReplay() {
     v.handBrake = true;
     r.controls = {{0, 0, {}}, {0, 1, v}, {40, 0, v}};
     r.commands = {{3, 2, app::CommandStage::Step, 1, vehicle::DriverCommand::NextGear},
-                  {9, 7, app::CommandStage::Input, 0, vehicle::DriverCommand::Alarm}};
+                  {9, 7, app::CommandStage::Input, 0, vehicle::DriverCommand::Alarm},
+                  {12, 9, app::CommandStage::Frame, 0, vehicle::DriverCommand::NextGear, app::SessionCommand::NextCar}};
     r.hashes = {1, 2, 0xffffffffffffffffull};
     return r;
 }
@@ -70,9 +71,11 @@ TEST(ReplayFile, RoundTripKeepsEveryRecord) {
     EXPECT_TRUE(back->controls[2].values.handBrake);
     EXPECT_FALSE(back->controls[2].values.boost);
     EXPECT_EQ(back->controls[2].step, 40u);
-    ASSERT_EQ(back->commands.size(), 2u);
+    ASSERT_EQ(back->commands.size(), 3u);
     EXPECT_EQ(back->commands[0].stage, app::CommandStage::Step);
     EXPECT_EQ(back->commands[1].command, vehicle::DriverCommand::Alarm);
+    EXPECT_EQ(back->commands[2].stage, app::CommandStage::Frame);
+    EXPECT_EQ(back->commands[2].session, app::SessionCommand::NextCar);
     EXPECT_EQ(back->hashes, r.hashes);
 }
 

@@ -125,6 +125,35 @@ TEST_P(CrashReplay, PlaysBackTheCrashBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Drivers, CrashReplay, ::testing::Values(CrashCase{"script", false}, CrashCase{"keys", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The game's own shortcuts change the cars among the frame callbacks: N switches to the
+// next car, F2 respawns it. The replay gives them at the same point of the same frames.
+TEST(ShortcutReplay, NextCarAndRespawnPlayBackBitForBit) {
+    app::Options o;
+    o.headless = true;
+    o.scene = "crash_test";
+    o.seconds = 6.0;
+    o.frameDt = 1.0f / 60.0f;
+    o.record = (fs::temp_directory_path() / "shortcuts.rpl").string();
+    o.keys = writeFile("shortcut_keys.json", R"({"keys": [{"at": 0.2, "press": "<Keyboard>/w"},
+        {"at": 2.0, "press": "<Keyboard>/n"}, {"at": 2.1, "release": "<Keyboard>/n"},
+        {"at": 3.5, "press": "<Keyboard>/f2"}, {"at": 3.6, "release": "<Keyboard>/f2"}]})")
+                 .string();
+    const RunRecord recorded = run(o);
+    ASSERT_EQ(recorded.status, 0) << recorded.error;
+    std::string error;
+    const auto replay = app::readReplayFile(o.record, error);
+    ASSERT_TRUE(replay) << error;
+    int shortcuts = 0;
+    for (const auto& c : replay->commands) shortcuts += c.stage == app::CommandStage::Frame ? 1 : 0;
+    EXPECT_EQ(shortcuts, 2) << "N and F2 were recorded";
+
+    const RunRecord played = run(replayOf(o.record));
+    ASSERT_EQ(played.status, 0) << played.error;
+    const long step = firstDifference(recorded.hashes, played.hashes);
+    EXPECT_EQ(step, -1) << "the replay parts from the run at fixed step " << step;
+    fs::remove(o.record);
+}
+
 // The short circuit with race drivers on the pole car and two more behind it, and the
 // scene's pursuit car after the leader: cars that bump into each other, all replayed.
 fs::path raceScene() {

@@ -123,6 +123,7 @@ void Runtime::frame(float unscaledDelta) {
     }
     s.runStarts();
     s.runFrame();
+    runHooks(Hook::Frame);
     s.routines().resumeFrameWaits();
     s.runAfterFrame();
     s.runSystemsBeforeDrawing();

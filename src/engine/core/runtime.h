@@ -50,7 +50,8 @@ public:
     // time is that step's). Draw: after the after-frame callbacks. BeforeFixedStep:
     // at the start of each fixed step, before any of its callbacks (game time is
     // that step's), where a recorder sees the controls the step will read.
-    enum class Hook { Input, FixedStep, Draw, BeforeFixedStep };
+    // Frame: after the frame callbacks, before the routines that wait for a frame.
+    enum class Hook { Input, FixedStep, Draw, BeforeFixedStep, Frame };
     void addHook(Hook stage, std::function<void()> fn);
 
     // Runs one frame that lasted `unscaledDelta` real seconds.
