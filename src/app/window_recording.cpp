@@ -39,9 +39,11 @@ void WindowRecording::start(engine::Runtime& runtime) {
         o.carsGiven = false;
     }
     o.split = controller->SplitScreen;
-    // Every recorded scene starts its random numbers from the seed, so that its replay,
-    // which starts from the seed, draws the same ones.
-    engine::seedGlobalRandom(o.seed.value_or(0));
+    // A replay starts from the seed and loads the scene. The window's first scene did the
+    // same; a later one was loaded with the random numbers wherever the session had them,
+    // so its recording starts them from the seed here, once it is loaded (what its load
+    // drew is the one thing such a replay cannot give back: the state hashes tell).
+    if (!firstScene_) engine::seedGlobalRandom(o.seed.value_or(0));
     ReplayHeader header = replayHeaderOf(o, runtime.activeSceneSource());
     recorder_.emplace(runtime, std::move(header));
 }

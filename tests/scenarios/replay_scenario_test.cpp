@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -250,6 +251,18 @@ TEST_F(ReplayChecks, AReplayCutShortOfItsHashesIsAnotherRun) {
     const RunRecord played = playEdited();
     EXPECT_EQ(played.status, 1);
     EXPECT_NE(played.error.find("the recording"), std::string::npos) << played.error;
+}
+
+TEST_F(ReplayChecks, ADamagedFileIsRefusedBeforeAnythingRuns) {
+    const std::string whole = [this] {
+        std::ifstream in(o.record, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    std::ofstream(o.record, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    const RunRecord played = run(replayOf(o.record));
+    EXPECT_EQ(played.status, 2);
+    EXPECT_NE(played.error.find("replay " + o.record), std::string::npos) << played.error;
+    EXPECT_TRUE(played.hashes.empty());
 }
 
 struct Refusal {
