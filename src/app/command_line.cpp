@@ -180,6 +180,18 @@ const std::vector<OptionRow>& optionTable() {
              p.o.audioWav = v;
              return std::string();
          }},
+        {"--record", "FILE", false, "record the run into a replay file (in a window also with the key F9 or after a crash)",
+         [](Parse& p, const std::string& v) {
+             if (v.empty()) return std::string("--record needs a value");
+             p.o.record = v;
+             return std::string();
+         }},
+        {"--replay", "FILE", false, "play a replay file back, checking that the run is the same (exit 1 where it is not)",
+         [](Parse& p, const std::string& v) {
+             if (v.empty()) return std::string("--replay needs a value");
+             p.o.replay = v;
+             return std::string();
+         }},
         {"--laps", "L", false, "race: laps to finish, 1 to 64 (default 3)",
          [](Parse& p, const std::string& v) { return countOf(p, v, false); }},
         {"--reference", nullptr, false, "race: also print each car's point-mass lap time of the racing line",
@@ -200,6 +212,19 @@ const std::vector<OptionRow>& optionTable() {
          [](Parse& p, const std::string&) {
              p.o.prepareTerrain = true;
              p.o.headless = true;
+             return std::string();
+         }},
+        {"report", nullptr, true, "road tests, a crash series and a race, plotted in DIR/report.html (opens offline)",
+         [](Parse& p, const std::string&) {
+             p.o.report = true;
+             p.o.headless = true;
+             return std::string();
+         }},
+        {"--out", "DIR", false, "report: the folder for report.html",
+         [](Parse& p, const std::string& v) {
+             if (v.empty()) return std::string("--out needs a folder");
+             if (!p.o.report) return std::string("--out belongs to the report tool (sandbox report --out DIR)");
+             p.o.out = v;
              return std::string();
          }},
         {"race", nullptr, true, "race AI cars on a circuit (default scene \"circuit\") and print the result",
@@ -229,6 +254,12 @@ std::string checkCombination(const Parse& p) {
                " cars) and the race tool (sandbox race ...)";
     if (o.screenshotEvery && o.screenshot.empty()) return "--screenshot-every needs --screenshot FILE";
     if (o.headless && !o.screenshot.empty()) return "--screenshot draws in a window; it cannot be combined with --headless";
+    if (!o.record.empty() && (o.figures || o.race || o.prepareTerrain || o.report))
+        return "--record belongs to runs of the game, not to the tools";
+    if (!o.replay.empty() && (!o.record.empty() || !o.car.empty() || o.carsGiven || !o.drive.empty() || !o.keys.empty() ||
+                              o.split || o.seed || o.figures || o.race || o.prepareTerrain || o.report))
+        return "--replay sets the scene, cars, drivers and seed of the run itself; it takes no --record, --car, --cars, "
+               "--drive, --keys, --split or --seed";
     return "";
 }
 }  // namespace
@@ -237,9 +268,10 @@ std::string usage() {
     std::string text =
         "usage: sandbox [--headless] [--scene NAME|PATH] [--seconds S] [--seed N] [--frame-dt D] [--inspect]\n"
         "               [--car NAME] [--cars N] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--audio-wav FILE]\n"
-        "               [--split] [--mobile]\n"
+        "               [--split] [--mobile] [--record FILE | --replay FILE]\n"
         "               [--screenshot FILE [--screenshot-every N]] [--window-size WxH] [--quality LEVEL]\n"
         "       sandbox figures [--car NAME]\n"
+        "       sandbox report [--out DIR]\n"
         "       sandbox prepare-terrain --scene PATH\n"
         "       sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]\n";
     constexpr std::size_t kHelpColumn = 17;

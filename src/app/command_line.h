@@ -9,7 +9,10 @@
 //           [--screenshot-every N]            and every Nth frame, FILE with the frame number
 //   sandbox --headless --scene NAME|PATH --seconds S [--seed N] [--frame-dt D] [--inspect]
 //           [--car NAME] [--drive SCRIPT] [--keys SCRIPT] [--telemetry FILE] [--audio-wav FILE]
+//   sandbox [--headless] --record FILE ...      records the run into a replay
+//   sandbox [--headless] --replay FILE          plays a replay back (exit 1 where it parts from the recording)
 //   sandbox figures [--car NAME]              road-test figures of the cars
+//   sandbox report [--out DIR]                road tests, crashes and a race plotted in DIR/report.html
 //   sandbox prepare-terrain --scene PATH      store the dominant texture tables of a scene's terrains
 //   sandbox race [--scene NAME|PATH] [--cars N] [--laps L] [--seed S] [--reference] [--telemetry FILE]
 //                                             a headless race of AI cars on a circuit
@@ -38,8 +41,12 @@ struct Options {
     std::string telemetry;             // JSON-lines telemetry file
     std::string audioWav;              // headless: the run's mix rendered into this WAV file
     std::string car;                   // player 1's car by VehicleName
+    std::string record;                // replay file to record the run into
+    std::string replay;                // replay file to play back (sets scene, cars and seed)
     bool figures = false;              // the "figures" tool: road-test figures of the cars
     bool prepareTerrain = false;       // the "prepare-terrain" tool on --scene
+    bool report = false;               // the "report" tool: road tests, crashes and a race as one HTML page
+    std::string out;                   // report: the folder to write report.html into (default: here)
     bool race = false;                 // the "race" tool: AI cars race on --scene (default "circuit")
     int cars = 10;                     // race: cars on the grid (0 with --reference: the reference only);
                                        // headless runs: cars driven, when carsGiven

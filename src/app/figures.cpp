@@ -44,6 +44,7 @@ bool accelerationRun(const std::string& name, CarFigures& fig, double& simulated
     int steps = 0;
     const float best = d.runFlatOut([&](double t) {
         loads[steps++ % kLoadSteps] = loadOverWeight(d.car());
+        if (t <= 40.0) fig.launch.push_back({static_cast<float>(t), d.car().CurrentSpeed() * 3.6f, d.car().EngineRPM()});
         if (fig.zeroTo100 < 0 && d.car().CurrentSpeed() >= k100) fig.zeroTo100 = t;
     });
     fig.topSpeed = best * 3.6;
@@ -78,6 +79,8 @@ bool brakingRun(const std::string& name, CarFigures& fig, double& simulated, std
     // brakes: squeeze the pedal while the tyres grip, ease off as they start to lock.
     float pedal = 0.6f;
     d.input().horizontal = 0;
+    const double braking0 = t;
+    float lastSpeed = d.car().CurrentSpeed();
     while (d.car().CurrentSpeed() > 0.2f && t < 90) {
         float slip = 0;
         for (const auto& w : d.car().Wheels)
@@ -86,6 +89,9 @@ bool brakingRun(const std::string& name, CarFigures& fig, double& simulated, std
         d.input().brakeReverse = pedal;
         d.step();
         t += kStep;
+        const float speed = d.car().CurrentSpeed();
+        fig.braking.push_back({static_cast<float>(t - braking0), speed * 3.6f, (lastSpeed - speed) / kStep / 9.81f});
+        lastSpeed = speed;
     }
     const glm::vec3 to = d.car().transform().position();
     fig.brakingDistance = glm::length(glm::vec2(to.x - from.x, to.z - from.z));
@@ -111,6 +117,7 @@ bool skidpadRun(const std::string& name, CarFigures& fig, double& simulated, std
     float target = 6.0f;
     float heldSpeed = 0;
     double t = 0, heldFor = 0;
+    int sampled = 0;
     while (t < 240) {
         const glm::vec3 p = tr.position();
         const glm::vec2 radial(p.x - centre.x, p.z - centre.z);
@@ -122,6 +129,7 @@ bool skidpadRun(const std::string& name, CarFigures& fig, double& simulated, std
         d.step();
         t += kStep;
         const float v = d.car().CurrentSpeed();
+        if (++sampled % 5 == 0) fig.skidpad.push_back({static_cast<float>(t), v * v / std::max(r, 1.0f) / 9.81f, r - kSkidpadRadius});
         if (std::fabs(r - kSkidpadRadius) < 2.0f && std::fabs(v - target) < 0.6f) {
             heldFor += kStep;
             if (heldFor > 3.0) {

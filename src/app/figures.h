@@ -8,6 +8,12 @@
 
 namespace app {
 
+// One sample of a road test's trace: time from the test's start and two values
+// (which ones each trace says).
+struct TracePoint {
+    float t = 0, a = 0, b = 0;
+};
+
 struct CarFigures {
     std::string car;
     double zeroTo100 = -1;       // seconds; -1 when 100 km/h was never reached
@@ -17,6 +23,11 @@ struct CarFigures {
     double topSpeedLoad = 0;     // wheel loads' sum over the car's weight, mean of the run's last second (1 = carried)
     double skidpadG = 0;         // steady lateral acceleration on a 40 m circle, in g
     double simPerCpuSecond = 0;  // simulated seconds per CPU second
+    // The runs behind the figures, for plots (every step of the launch's first 40 s and
+    // of the stop, every fifth of the skidpad).
+    std::vector<TracePoint> launch;   // km/h, engine rpm
+    std::vector<TracePoint> braking;  // km/h, deceleration in g
+    std::vector<TracePoint> skidpad;  // lateral acceleration in g (v^2 / r), distance from the circle in m
 };
 
 // Measures the named car, or every car of the game settings when the name is

@@ -7,6 +7,10 @@
 
 #include "ai/ai_types.h"
 #include "app/key_script.h"
+#include "app/replay_options.h"
+#include "app/replay_player.h"
+#include "app/replay_recorder.h"
+#include "app/save_replay_button.h"
 #include "app/scripted_driver.h"
 #include "app/session.h"
 #include "app/start_scene.h"
@@ -63,17 +67,35 @@ void registerAllTypes() {
     traffic::registerTrafficTypes();
     ui::registerDashboardTypes();
     engine::typeRegistry().addComponent<ScriptedDriver>();
+    engine::typeRegistry().addComponent<SaveReplayButton>();
 }
 
 std::string formatSummary(const RunSummary& s) {
-    return engine::str("frames=", s.frames, " fixedSteps=", s.fixedSteps, " liveObjects=", s.liveObjects);
+    return (s.replayReport.empty() ? std::string() : s.replayReport + "\n") +
+           engine::str("frames=", s.frames, " fixedSteps=", s.fixedSteps, " liveObjects=", s.liveObjects);
 }
 
-int runHeadless(const Options& options, RunSummary* summary, std::string* error, const StepObserver& afterEachStep) {
+int runHeadless(const Options& given, RunSummary* summary, std::string* error, const StepObserver& afterEachStep) {
     registerAllTypes();
-    engine::Time::reset();
-    engine::seedGlobalRandom(options.seed.value_or(0));
-    game::ResetSessionStatics();
+    std::optional<Replay> replay;
+    Options options = given;
+    if (!given.replay.empty()) {
+        std::string why;
+        replay = readReplayFile(given.replay, why);
+        if (replay) why = replayRefusal(*replay, given.scene);
+        if (!why.empty()) {
+            if (error) *error = replay ? "cannot play " + given.replay + ": " + why : why;
+            return 2;
+        }
+        options = optionsOfReplay(given, replay->header);
+    }
+    if (replay) {
+        startReplayedRun(replay->header);
+    } else {
+        engine::Time::reset();
+        engine::seedGlobalRandom(options.seed.value_or(0));
+        game::ResetSessionStatics();
+    }
 
     std::string sceneError;
     const std::optional<std::string> scene = startScene(options, RunKind::Headless, sceneError);
@@ -116,6 +138,8 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
         outputGuard.emplace();
     }
     engine::Runtime runtime;
+    std::optional<ReplayRecorder> recorder;
+    if (!options.record.empty()) recorder.emplace(runtime, replayHeaderOf(options, *scene));
     if (!options.keys.empty()) {
         std::string why;
         auto keys = loadKeyScript(options.keys, why);
@@ -127,6 +151,8 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
         engine::installWidgetInput(runtime);  // clicks reach the menus' buttons
     }
     input.attach(runtime);
+    std::optional<ReplayPlayer> player;
+    if (replay) player.emplace(runtime, std::move(*replay));
     engine::installNullRenderer(runtime);  // visibility from the camera frusta, as in a window
     std::string loadError;
     if (!runtime.loadSceneNow(*scene, &loadError)) {
@@ -135,7 +161,7 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     }
     applySessionOptions(runtime, options);
     std::string driveError;
-    if (!applyDriveOptions(runtime, options, driveError)) {
+    if (player ? !player->takeCars(driveError) : !applyDriveOptions(runtime, options, driveError)) {
         if (error) *error = driveError;
         return 2;
     }
@@ -152,10 +178,17 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
     const float dt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const auto frames = static_cast<std::uint64_t>(std::llround(options.seconds / dt));
     double renderedFrames = 0.0;  // the mix follows simulated time, fractions carried over
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        runtime.frame(dt);
+    double played = 0;  // game seconds of a replay, for a --seconds limit
+    for (std::uint64_t i = 0; player || i < frames; ++i) {
+        float frameDt = dt;
+        if (player) {
+            if (!player->beginFrame(frameDt) || (given.secondsGiven && played >= given.seconds)) break;
+            played += static_cast<double>(frameDt) * engine::Time::timeScale();
+        }
+        if (recorder) recorder->beginFrame(frameDt);
+        runtime.frame(frameDt);
         if (!wav) continue;
-        const double target = static_cast<double>(i + 1) * dt * wav->sampleRate();
+        const double target = static_cast<double>(runtime.frames()) * frameDt * wav->sampleRate();
         const int n = static_cast<int>(std::floor(target - renderedFrames));
         if (n <= 0) continue;
         const std::size_t at = mix.size();
@@ -178,7 +211,23 @@ int runHeadless(const Options& options, RunSummary* summary, std::string* error,
         }
     }
 
+    if (recorder) {
+        std::string why;
+        if (!recorder->save(options.record, why)) {
+            if (error) *error = why;
+            return 2;
+        }
+    }
     RunSummary s;
+    if (player) {
+        if (!given.secondsGiven) player->finish();
+        if (player->divergence()) {
+            if (error) *error = given.replay + ": " + player->divergenceMessage();
+            return 1;
+        }
+        s.replayReport = engine::str("replay: ", player->framesPlayed(), " frames and ", player->stepsPlayed(),
+                                     " fixed steps played, the same run as recorded");
+    }
     s.frames = runtime.frames();
     s.fixedSteps = runtime.fixedSteps();
     s.liveObjects = runtime.scene().liveObjectCount();

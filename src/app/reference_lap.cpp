@@ -120,6 +120,7 @@ ReferenceLap referenceLap(const std::vector<glm::vec3>& path, bool looped, const
         // Speed changes linearly in time over a step of constant acceleration.
         lap.time += a + b > 0 ? 2.0 * ds[static_cast<std::size_t>(i)] / (a + b) : std::numeric_limits<double>::infinity();
     }
+    lap.speeds.assign(v.begin(), v.end());
     for (double s : v) {
         lap.minSpeed = std::min(lap.minSpeed, static_cast<float>(s));
         lap.maxSpeed = std::max(lap.maxSpeed, static_cast<float>(s));

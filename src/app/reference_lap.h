@@ -36,6 +36,7 @@ struct ReferenceLap {
     double length = 0;   // metres along the path
     float minSpeed = 0;  // m/s
     float maxSpeed = 0;  // m/s
+    std::vector<float> speeds;  // m/s at each point of the path
 };
 
 // Points on the uniform Catmull-Rom curve through the waypoints (the curve the

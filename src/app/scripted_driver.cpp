@@ -1,6 +1,6 @@
 #include "app/scripted_driver.h"
 
-#include "damage/breakable/car_lighting.h"
+#include "app/car_commands.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "vehicle/car_controller.h"
@@ -24,24 +24,20 @@ void ScriptedDriver::onCreate() {
 void ScriptedDriver::onFixedStep() {
     // A scripted run drives the car itself, even when a player rig took it at start-up.
     if (car_ && car_->CarControl() != this) car_->SetCarControl(this);
+    if (feed_) {
+        feed_(*this);
+        return;
+    }
     if (!playback_) return;
     const auto commands = playback_->advance(engine::Time::time());
     values = playback_->values();
-    for (DriveCommand c : commands) carryOut(c);
+    for (DriveCommand c : commands) carryOut(toDriverCommand(c));
 }
 
-void ScriptedDriver::carryOut(DriveCommand command) {
+void ScriptedDriver::carryOut(vehicle::DriverCommand command) {
     if (!car_) return;
-    switch (command) {
-        case DriveCommand::NextGear: car_->NextGear(); break;
-        case DriveCommand::PrevGear: car_->PrevGear(); break;
-        case DriveCommand::ResetVehicle: car_->ResetVehicle(); break;
-        case DriveCommand::ConnectTrailer: car_->TryConnectDisconnectTrailer(); break;
-        case DriveCommand::SwitchMainLights:
-            if (auto* lighting = car_->object().getComponent<damage::CarLighting>()) lighting->SwitchMainLights();
-            else engine::log::info("SwitchMainLights: this car has no lights to switch");
-            break;
-    }
+    vehicle::announceDriverCommand(*car_, command);
+    carryOutCommand(*car_, command);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/figures.h"
 #include "app/headless_runner.h"
 #include "app/race.h"
+#include "app/report.h"
 #include "app/terrain_tool.h"
 
 namespace app {
@@ -34,6 +35,10 @@ bool runTool(const Options& options, int& status) {
             std::printf("%s", formatFigures(figures).c_str());
             status = 0;
         }
+        return true;
+    }
+    if (options.report) {
+        status = runReport(options);
         return true;
     }
     if (options.race) {

@@ -17,11 +17,16 @@
 
 #include <SDL.h>
 
+#include "app/desktop_tilt.h"
 #include "app/headless_runner.h"
 #include "app/key_script.h"
-#include "app/desktop_tilt.h"
 #include "app/mouse_as_touch.h"
+#include "app/replay_player.h"
+#include "app/replay_viewer.h"
+#include "app/replay_window_controls.h"
 #include "app/start_scene.h"
+#include "app/telemetry_overlay_host.h"
+#include "app/window_recording.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -89,6 +94,13 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         return status;
     };
     registerAllTypes();
+    std::optional<Replay> replay;
+    if (!options.replay.empty()) {
+        std::string refused;
+        replay = readReplayFile(options.replay, refused);
+        if (replay) refused = replayRefusal(*replay, options.scene);
+        if (!refused.empty()) return fail(2, replay ? "cannot play " + options.replay + ": " + refused : refused);
+    }
     engine::registerRenderTypes();
     engine::registerUiTypes();
     engine::Time::reset();
@@ -153,7 +165,14 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
             engine::pointerInput().leave(f.touchId);
         }
     });
-    engine::Subscription inputFeed = w->events.subscribe([&translator](const SDL_Event& e) { translator.handle(e); });
+    // A replay's keys are the viewer's: the game hears none of them (its drivers are the recording's).
+    const bool watching = replay.has_value();
+    engine::Subscription inputFeed = w->events.subscribe([&translator, watching](const SDL_Event& e) {
+        if (watching && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEMOTION ||
+                         e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL))
+            return;
+        translator.handle(e);
+    });
     runtime.addHook(engine::Runtime::Hook::Input, [w] { w->pollEvents(); });
     if (!options.keys.empty()) {
         auto keys = loadKeyScript(options.keys, why);
@@ -168,12 +187,28 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     }
     input.attach(runtime);  // after the events of the frame are in
     engine::installWidgetInput(runtime);
+    std::optional<ReplayViewer> viewer;
+    std::optional<ReplayWindowControls> controls;
+    engine::Subscription viewerKeys;
+    if (replay) {
+        viewer.emplace(runtime, std::move(*replay), options);
+        controls.emplace(*viewer);
+        viewerKeys = w->events.subscribe([&controls](const SDL_Event& e) { controls->handle(e); });
+    }
     auto renderer = engine::installRenderer(runtime, std::move(gl));
 
-    std::string loadError;
-    if (!runtime.loadSceneNow(*scene, &loadError)) return fail(2, loadError);
-    applySessionOptions(runtime, options);
-    if (std::string driveError; !applyDriveOptions(runtime, options, driveError)) return fail(2, driveError);
+    WindowRecording recording(options);
+    TelemetryOverlayHost telemetryOverlay;
+    if (controls) controls->onTelemetryKey([&telemetryOverlay] { telemetryOverlay.toggle(); });
+    if (viewer) {
+        std::string replayError;
+        if (!viewer->restart(replayError)) return fail(2, replayError);
+    } else {
+        std::string loadError;
+        if (!runtime.loadSceneNow(*scene, &loadError)) return fail(2, loadError);
+        applySessionOptions(runtime, options);
+        if (std::string driveError; !applyDriveOptions(runtime, options, driveError)) return fail(2, driveError);
+    }
 
     const float fixedDt = options.frameDt.value_or(engine::Time::fixedDeltaTime());
     const std::uint64_t captureFrames = capture ? std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(options.seconds / fixedDt))) : 0;
@@ -188,11 +223,26 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         float dt = fixedDt;
         if (!capture && !options.frameDt) dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
         last = start;
-        runtime.frame(s.frames == 0 && !capture && !options.frameDt ? fixedDt : dt);
+        if (viewer) {
+            // The replay's own frames, as many as the real time brings at its speed; the
+            // view is drawn every pass, so a paused or slowed replay can still be looked round.
+            const double real = s.frames == 0 && !capture ? fixedDt : dt;
+            w->pollEvents();  // the viewer's keys even when no frame of the game runs
+            telemetryOverlay.update(runtime);
+            controls->update(real);
+            if (viewer->advance(real) == 0) renderer->draw(runtime.scene());
+        } else {
+            const float frameDt = s.frames == 0 && !capture && !options.frameDt ? fixedDt : dt;
+            telemetryOverlay.update(runtime);
+            recording.beforeFrame(runtime, frameDt);
+            runtime.frame(frameDt);
+            recording.afterFrame(runtime);
+        }
         engine::audio::update(dt);
         ++s.frames;
         gameSeconds += dt;
-        const bool lastFrame = capture ? s.frames >= captureFrames : (options.secondsGiven && gameSeconds >= options.seconds);
+        bool lastFrame = capture ? s.frames >= captureFrames : (options.secondsGiven && gameSeconds >= options.seconds);
+        if (controls && controls->quitRequested()) lastFrame = true;
         const bool numbered = capture && options.screenshotEvery && s.frames % options.screenshotEvery == 0;
         if (capture && (lastFrame || numbered)) {
             std::vector<std::uint8_t> pixels;
@@ -211,6 +261,8 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     }
     s.meanFrameMs = s.frames ? totalMs / static_cast<double>(s.frames) : 0.0;
     if (stats) *stats = s;
+    if (std::string saveError; !recording.finish(saveError)) return fail(1, saveError);
+    if (viewer && viewer->player() && viewer->player()->divergence()) engine::log::warning("[Replay] " + viewer->player()->divergenceMessage());
     return 0;
 }
 

@@ -6,9 +6,11 @@
 
 namespace engine {
 
-std::uint64_t simulationStateHash(const Scene& scene) {
+std::uint64_t simulationStateHash(const Scene& scene) { return simulationStateHash(scene, {}); }
+
+std::uint64_t simulationStateHash(const Scene& scene, const std::function<bool(const SceneObject&)>& leaveOut) {
     StateHasher h;
-    h.value(scene.stateHash());
+    h.value(scene.stateHash(leaveOut));
     // Inactive ones too, in creation order: a body switched off keeps its motion for later.
     for (const RigidBody* rb : scene.findComponents<RigidBody>(true)) {
         h.text(rb->object().name());

@@ -11,5 +11,7 @@
 namespace engine {
 
 std::uint64_t simulationStateHash(const Scene& scene);
+// Without the objects that `leaveOut` picks (see Scene::stateHash).
+std::uint64_t simulationStateHash(const Scene& scene, const std::function<bool(const SceneObject&)>& leaveOut);
 
 }  // namespace engine

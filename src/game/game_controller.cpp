@@ -359,6 +359,11 @@ void GameController::ShowTimeScale() {
     text->text = engine::str("Time scale: ", buffer);
 }
 
+engine::Event<GameController::Shortcut>& GameController::ShortcutGiven() {
+    static engine::Event<Shortcut> event;
+    return event;
+}
+
 void GameController::onFrame() {
     if (!isRegisteredInstance()) return;
     HandleShortcuts();
@@ -374,7 +379,10 @@ void GameController::HandleShortcuts() {
         pressed[i] = down && !_KeyWasDown[i];
         _KeyWasDown[i] = down;
     }
-    if (pressed[0]) TryResetCar();
+    if (pressed[0]) {
+        ShortcutGiven().invoke(Shortcut::RespawnCars);
+        TryResetCar();
+    }
     if (pressed[1]) {
         if (engine::Runtime* runtime = engine::Runtime::current()) {
             SplitScreenOnNextStart = SplitScreen;  // the reloaded scene is played the same way
@@ -383,7 +391,10 @@ void GameController::HandleShortcuts() {
             else engine::log::warning("[GameController] the scene was not loaded from a file; F3 cannot reload it");
         }
     }
-    if (pressed[2] && !SplitScreen) SetNextCar();
+    if (pressed[2] && !SplitScreen) {
+        ShortcutGiven().invoke(Shortcut::NextCar);
+        SetNextCar();
+    }
     if (pressed[3]) ChangeTimeScale(0.1f);
     if (pressed[4]) ChangeTimeScale(-0.1f);
 }

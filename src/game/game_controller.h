@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/color.h"
@@ -54,6 +55,10 @@ public:
     input::InitializePlayer* UpdateSelectedCar(input::InitializePlayer* player, vehicle::CarController* car);
     void SetNextCar();
     void TryResetCar();
+    // The player's shortcuts that change the cars, announced as they are pressed (a
+    // replay recorder stores them), before they take effect.
+    enum class Shortcut { RespawnCars = 0, NextCar = 1 };
+    static engine::Event<Shortcut>& ShortcutGiven();
     void ChangeTimeScale(float delta);
     // Shows the time-scale text, with the scale, while the scale is not 1.
     void ShowTimeScale();

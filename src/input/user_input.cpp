@@ -11,6 +11,7 @@
 #include "engine/ui/widget_raycast.h"
 #include "foundation/extensions.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/driver_commands.h"
 
 namespace input {
 
@@ -85,23 +86,36 @@ void UserInput::AddAction(InputAction* action, InputActionDelegate handler, unsi
     }
 }
 
+namespace {
+// The command is announced first, so that a recorder stamps it before it changes anything.
+template <class V>
+V& Announced(V& vehicle, vehicle::DriverCommand command) {
+    vehicle::announceDriverCommand(vehicle, command);
+    return vehicle;
+}
+}  // namespace
+
+void UserInput::Announce(vehicle::DriverCommand command) const {
+    if (Vehicle()) vehicle::announceDriverCommand(*Vehicle(), command);
+}
+
 void UserInput::Subscribe() {
     auto view = _PlayerInputActions->Input();
     constexpr unsigned all = Started | Performed | Cancelled;
     AddAction(view.Acceleration(), [this](const ActionContext& c) { _Acceleration = c.readFloat(); }, all);
     AddAction(view.BrakeReverse(), [this](const ActionContext& c) { _BrakeReverse = c.readFloat(); }, all);
     AddAction(view.Steer(), [this](const ActionContext& c) { _TargetHorizontal = c.readFloat(); }, all);
-    AddAction(view.NextGear(), [this](const ActionContext&) { if (Car()) Car()->NextGear(); }, Started);
-    AddAction(view.PrevGear(), [this](const ActionContext&) { if (Car()) Car()->PrevGear(); }, Started);
+    AddAction(view.NextGear(), [this](const ActionContext&) { if (Car()) Announced(*Car(), vehicle::DriverCommand::NextGear).NextGear(); }, Started);
+    AddAction(view.PrevGear(), [this](const ActionContext&) { if (Car()) Announced(*Car(), vehicle::DriverCommand::PrevGear).PrevGear(); }, Started);
     using damage::TurnsStates;
-    AddAction(view.Lights(), [this](const ActionContext&) { if (CarLighting()) CarLighting()->SwitchMainLights(); }, Started);
-    AddAction(view.LeftTurnSignal(), [this](const ActionContext&) { if (CarLighting()) CarLighting()->TurnsEnable(TurnsStates::Left); },
+    AddAction(view.Lights(), [this](const ActionContext&) { if (CarLighting()) Announce(vehicle::DriverCommand::SwitchMainLights), CarLighting()->SwitchMainLights(); }, Started);
+    AddAction(view.LeftTurnSignal(), [this](const ActionContext&) { if (CarLighting()) Announce(vehicle::DriverCommand::LeftTurnSignal), CarLighting()->TurnsEnable(TurnsStates::Left); },
               Started);
     AddAction(view.RightTurnSignal(),
-              [this](const ActionContext&) { if (CarLighting()) CarLighting()->TurnsEnable(TurnsStates::Right); }, Started);
-    AddAction(view.Alarm(), [this](const ActionContext&) { if (CarLighting()) CarLighting()->TurnsEnable(TurnsStates::Alarm); },
+              [this](const ActionContext&) { if (CarLighting()) Announce(vehicle::DriverCommand::RightTurnSignal), CarLighting()->TurnsEnable(TurnsStates::Right); }, Started);
+    AddAction(view.Alarm(), [this](const ActionContext&) { if (CarLighting()) Announce(vehicle::DriverCommand::Alarm), CarLighting()->TurnsEnable(TurnsStates::Alarm); },
               Started);
-    AddAction(view.ResetCar(), [this](const ActionContext&) { if (Vehicle()) Vehicle()->ResetVehicle(); }, Started);
+    AddAction(view.ResetCar(), [this](const ActionContext&) { if (Vehicle()) Announced(*Vehicle(), vehicle::DriverCommand::ResetVehicle).ResetVehicle(); }, Started);
     AddAction(view.ChangeView(), [this](const ActionContext&) { foundation::SafeInvoke(OnChangeViewAction); }, Started);
     AddAction(view.ViewDelta(),
               [this](const ActionContext& c) {
@@ -111,7 +125,7 @@ void UserInput::Subscribe() {
               all);
     AddAction(view.HandBrake(), [this](const ActionContext& c) { _HandBrake = c.started(); }, Started | Cancelled);
     AddAction(view.Boost(), [this](const ActionContext& c) { _Boost = c.started(); }, Started | Cancelled);
-    AddAction(view.ConnectTrailer(), [this](const ActionContext&) { if (Car()) Car()->TryConnectDisconnectTrailer(); },
+    AddAction(view.ConnectTrailer(), [this](const ActionContext&) { if (Car()) Announced(*Car(), vehicle::DriverCommand::ConnectTrailer).TryConnectDisconnectTrailer(); },
               Started);
 }
 

@@ -18,6 +18,7 @@
 #include "input/initialize_player.h"
 #include "input/player_input_actions.h"
 #include "vehicle/car_control.h"
+#include "vehicle/driver_commands.h"
 
 namespace engine::input {
 class TouchControl;
@@ -78,6 +79,7 @@ private:
     enum Phase : unsigned { Started = 1, Performed = 2, Cancelled = 4 };
     void AddAction(InputAction* action, InputActionDelegate handler, unsigned phases);
     void Subscribe();
+    void Announce(vehicle::DriverCommand command) const;  // for commands to the car's lights
     void TrackTouches();
     bool IsPointerOverUIObject(const engine::input::TouchControl& touch) const;
     // Whether a route-following driver (race, drift) already drives the bound car.

@@ -76,6 +76,8 @@ bool Runtime::loadSceneNow(const std::string& nameOrPath, std::string* error) {
     auto roots = buildObjects(*doc, *scene_, ctx);
     sceneName_ = name;
     sceneIndex_ = index;
+    sceneSource_ = nameOrPath;
+    ++sceneLoads_;
     scene_->bringToLife(roots);
     return true;
 }
@@ -113,6 +115,7 @@ void Runtime::frame(float unscaledDelta) {
     // count per second does not drift.
     while (Time::exactFixedTime() + step <= Time::exactTime() + 1e-9) {
         Time::beginFixedStep();
+        runHooks(Hook::BeforeFixedStep);
         s.runFixedStep();
         runHooks(Hook::FixedStep);
         Time::endFixedStep();
@@ -120,6 +123,7 @@ void Runtime::frame(float unscaledDelta) {
     }
     s.runStarts();
     s.runFrame();
+    runHooks(Hook::Frame);
     s.routines().resumeFrameWaits();
     s.runAfterFrame();
     s.runSystemsBeforeDrawing();

@@ -9,6 +9,7 @@
 // after-drawing passes); end-of-frame routines; deferred destruction; then a
 // requested scene load.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,11 +42,16 @@ public:
     void requestSceneLoad(int buildIndex);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneIndex() const { return sceneIndex_; }  // -1 when not in the build list
+    const std::string& activeSceneSource() const { return sceneSource_; }  // the name or path it was loaded by
+    std::uint64_t sceneLoads() const { return sceneLoads_; }  // scenes loaded so far: tells a fresh scene
 
     // Input: before the starts of a frame. FixedStep: after each fixed step, once
     // its callbacks, the physics step and the collision callbacks are done (game
-    // time is that step's). Draw: after the after-frame callbacks.
-    enum class Hook { Input, FixedStep, Draw };
+    // time is that step's). Draw: after the after-frame callbacks. BeforeFixedStep:
+    // at the start of each fixed step, before any of its callbacks (game time is
+    // that step's), where a recorder sees the controls the step will read.
+    // Frame: after the frame callbacks, before the routines that wait for a frame.
+    enum class Hook { Input, FixedStep, Draw, BeforeFixedStep, Frame };
     void addHook(Hook stage, std::function<void()> fn);
 
     // Runs one frame that lasted `unscaledDelta` real seconds.
@@ -65,6 +71,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    std::string sceneSource_;
+    std::uint64_t sceneLoads_ = 0;
     std::string pendingLoad_;
     bool loadPending_ = false;
     std::vector<std::pair<Hook, std::function<void()>>> hooks_;

@@ -400,10 +400,13 @@ void Scene::runAfterFrame() {
 
 // ---- state hash ----
 
-std::uint64_t Scene::stateHash() const {
+std::uint64_t Scene::stateHash() const { return stateHash({}); }
+
+std::uint64_t Scene::stateHash(const std::function<bool(const SceneObject&)>& leaveOut) const {
     StateHasher h;
     for (const auto& o : objects_) {
         if (!o->isAlive()) continue;
+        if (leaveOut && leaveOut(*o)) continue;
         h.text(o->name_);
         h.value(o->activeInHierarchy_);
         h.value(o->transform_.position());

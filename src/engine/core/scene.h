@@ -9,6 +9,7 @@
 // templates never brings its objects to life.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,6 +118,9 @@ public:
     // A hash of every object's name, activity and world pose and every
     // component's fields: equal runs give equal hashes.
     std::uint64_t stateHash() const;
+    // The same without the objects that `leaveOut` picks: views and overlays that a
+    // viewer moves at will, which must not count as a different run.
+    std::uint64_t stateHash(const std::function<bool(const SceneObject&)>& leaveOut) const;
 
 private:
     template <class T>

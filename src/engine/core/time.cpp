@@ -59,4 +59,10 @@ void Time::endFixedStep() { g_clock.inFixed = false; }
 
 void Time::reset() { g_clock = Clock{}; }
 
+void Time::startAt(double gameTime, double fixedTime) {
+    if (!std::isfinite(gameTime) || !std::isfinite(fixedTime) || fixedTime > gameTime) return;
+    g_clock.gameTime = gameTime;
+    g_clock.fixedTime = fixedTime;
+}
+
 }  // namespace engine

@@ -32,6 +32,9 @@ public:
     static void beginFixedStep();                  // advances fixed time by one step
     static void endFixedStep();
     static void reset();                           // back to start-up values (tests)
+    // Sets game time and the latest fixed step's time: a replay of a run that began
+    // with the clock elsewhere starts where that run's clock stood.
+    static void startAt(double gameTime, double fixedTime);
 };
 
 }  // namespace engine
