@@ -7,11 +7,13 @@
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_input_translator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 
@@ -72,9 +74,9 @@ std::string numberedScreenshot(const std::string& file, std::uint64_t frame) {
 }
 
 std::string formatStats(const WindowRunStats& s) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "frames=%llu meanFrameMs=%.2f worstFrameMs=%.2f", static_cast<unsigned long long>(s.frames),
-                  s.meanFrameMs, s.worstFrameMs);
+    char buf[192];
+    std::snprintf(buf, sizeof buf, "frames=%llu meanFrameMs=%.2f worstFrameMs=%.2f medianFrameMs=%.2f worstAfterFirstSecondMs=%.2f",
+                  static_cast<unsigned long long>(s.frames), s.meanFrameMs, s.worstFrameMs, s.medianFrameMs, s.worstSteadyFrameMs);
     return buf;
 }
 
@@ -153,6 +155,8 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     FramePacer pacer;
     WindowRunStats s;
     double totalMs = 0.0;
+    std::vector<double> allMs, steadyMs;
+    const auto runStart = Clock::now();
     auto last = Clock::now();
     double gameSeconds = 0.0;
     engine::platform::clearQuitRequest();
@@ -179,10 +183,18 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         totalMs += ms;
         s.worstFrameMs = std::max(s.worstFrameMs, ms);
+        allMs.push_back(ms);
+        if (std::chrono::duration<double>(start - runStart).count() >= 1.0) steadyMs.push_back(ms);
         if (lastFrame) break;
         if (!capture) pacer.wait();
     }
     s.meanFrameMs = s.frames ? totalMs / static_cast<double>(s.frames) : 0.0;
+    std::vector<double>& steady = steadyMs.empty() ? allMs : steadyMs;
+    if (!steady.empty()) {
+        s.worstSteadyFrameMs = *std::max_element(steady.begin(), steady.end());
+        std::nth_element(steady.begin(), steady.begin() + static_cast<std::ptrdiff_t>(steady.size() / 2), steady.end());
+        s.medianFrameMs = steady[steady.size() / 2];
+    }
     if (stats) *stats = s;
     return 0;
 }

@@ -13,6 +13,7 @@ class RenderSystem;
 class Renderer;
 class ParticleSystem;
 class TrailRenderer;
+class Transform;
 
 class FrameBuilder {
 public:
@@ -21,6 +22,7 @@ public:
 
 private:
     void gatherLights(RenderSystem& system, FrameSubmission& out);
+    void gatherContactShadows(RenderSystem& system, FrameSubmission& out);
     void gatherInstances(RenderSystem& system, FrameSubmission& out);
     void fillCameraPass(CameraPass& pass, FrameSubmission& out);
     void assignLights(FrameSubmission& out);
@@ -36,6 +38,7 @@ private:
     std::vector<CameraView> views_;
     std::vector<std::pair<float, std::uint32_t>> sortScratch_;
     std::vector<VisibleParticles> particles_;  // seen by at least one camera this frame
+    std::vector<const Transform*> shadowOwners_;  // the object of each contact shadow, in order
 };
 
 // The sun's orthographic view-projection covering a camera's view up to

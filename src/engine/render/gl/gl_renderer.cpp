@@ -56,7 +56,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 bool GlRenderer::init(std::string& error) {
     const bool built = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment) &&
                        shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
-                       sky_.build("sky", shaders::kFullScreenVertex, shaders::kSkyFragment) &&
+                       sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
                        post_.build("post", shaders::kFullScreenVertex, shaders::kPostFragment) &&
                        ui_.build("ui", shaders::kUiVertex, shaders::kUiFragment) &&
                        sprite_.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
@@ -110,6 +110,25 @@ bool GlRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    glGenBuffers(1, &instanceVbo_);
+    glGenSamplers(1, &surfaceSampler_);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A software rasteriser filters anisotropically by brute force, and builds
+    // that code path for seconds on first use: there it stays off.
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("Software") != std::string::npos;
+    const bool anisotropic = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                             epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    if (anisotropic && !software) {
+        GLfloat most = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        maxAnisotropy_ = std::max(1.0f, most);
+    }
+
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -133,11 +152,99 @@ GlRenderer::~GlRenderer() {
     if (ribbonVbo_) glDeleteBuffers(1, &ribbonVbo_);
     if (ribbonIbo_) glDeleteBuffers(1, &ribbonIbo_);
     if (puffTexture_) glDeleteTextures(1, &puffTexture_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (surfaceSampler_) glDeleteSamplers(1, &surfaceSampler_);
+}
+
+std::size_t GlRenderer::RunKeyHash::operator()(const RunKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.mesh);
+    h ^= std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k.firstIndex) << 32) | k.indexCount) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<const void*>()(k.texture) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<float>()(k.color) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+glm::ivec4 GlRenderer::scenePixels(const Rect& r) const {
+    const glm::vec2 lo = r.min * sceneScale_, hi = r.max() * sceneScale_;
+    const GLint x = static_cast<GLint>(std::floor(lo.x)), y = static_cast<GLint>(std::floor(lo.y));
+    const GLint w = std::max(1, static_cast<int>(std::ceil(hi.x)) - x), h = std::max(1, static_cast<int>(std::ceil(hi.y)) - y);
+    return {x, y, w, h};
+}
+
+void GlRenderer::groupDraws(const FrameSubmission& frame, const std::vector<std::uint32_t>& list, bool shadowPass) {
+    runCount_ = 0;
+    runIndex_.clear();
+    instanceMatrices_.clear();
+    for (std::uint32_t di : list) {
+        const DrawCall& d = frame.draws[di];
+        const RenderInstance& inst = frame.instances[d.instance];
+        // Lights and contact shadows are per surface, and a mirrored one winds the other way: those stay single.
+        const bool single = glm::determinant(glm::mat3(inst.model)) < 0.0f ||
+                            (!shadowPass && (inst.lightCount > 0 || inst.contactShadowCount > 0));
+        std::size_t run = SIZE_MAX;
+        const RunKey key{inst.meshId, d.range.firstIndex, d.range.indexCount, shadowPass ? nullptr : d.material.texture,
+                         shadowPass ? 0.0f : d.material.baseColor.x};
+        if (!single) {
+            auto [lo, hi] = runIndex_.equal_range(key);
+            for (auto it = lo; it != hi; ++it) {
+                const DrawCall& first = frame.draws[runs_[it->second].firstDraw];
+                if (shadowPass || (first.material.sameLook(d.material) &&
+                                   frame.instances[first.instance].receiveShadows == inst.receiveShadows)) {
+                    run = it->second;
+                    break;
+                }
+            }
+        }
+        if (run == SIZE_MAX) {
+            run = runCount_++;
+            if (runs_.size() < runCount_) runs_.emplace_back();
+            runs_[run].firstDraw = di;
+            runs_[run].members.clear();  // storage kept from earlier frames
+            if (!single) runIndex_.emplace(key, run);
+        }
+        runs_[run].members.push_back(di);
+    }
+    for (std::size_t i = 0; i < runCount_; ++i) {
+        DrawRun& r = runs_[i];
+        if (r.members.size() < 2) continue;
+        r.firstMatrix = static_cast<std::uint32_t>(instanceMatrices_.size());
+        for (std::uint32_t di : r.members) instanceMatrices_.push_back(frame.instances[frame.draws[di].instance].model);
+    }
+    if (instanceMatrices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (instanceMatrices_.size() > instanceCapacity_) {
+        // Grown rarely and by doubling; otherwise written in place.
+        instanceCapacity_ = std::max<std::size_t>(instanceMatrices_.size(), std::max<std::size_t>(256, instanceCapacity_ * 2));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceMatrices_.size() * sizeof(glm::mat4)), instanceMatrices_.data());
+}
+
+void GlRenderer::bindInstanceMatrices(std::uint32_t firstMatrix) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::uintptr_t base = static_cast<std::uintptr_t>(firstMatrix) * sizeof(glm::mat4);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(3 + c, 1);
+    }
+}
+
+void GlRenderer::unbindInstanceMatrices() {
+    for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
 }
 
 void GlRenderer::render(const FrameSubmission& frame) {
     screen_ = glm::max(glm::ivec2(frame.screen), glm::ivec2(1));
-    if (!targets_.ensure(screen_, frame.quality.msaaSamples)) {
+    const float scale = std::isfinite(frame.quality.renderScale) ? std::clamp(frame.quality.renderScale, 0.25f, 1.0f) : 1.0f;
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(screen_) * scale)), glm::ivec2(1));
+    sceneScale_ = glm::vec2(sceneSize) / glm::vec2(screen_);
+    const float anisotropy = std::clamp(frame.quality.anisotropy, 1.0f, maxAnisotropy_);
+    if (anisotropy != samplerAnisotropy_ && maxAnisotropy_ > 1.0f) {
+        glSamplerParameterf(surfaceSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        samplerAnisotropy_ = anisotropy;
+    }
+    if (!targets_.ensure(sceneSize, frame.quality.msaaSamples)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screen_.x, screen_.y);
         glClearColor(0, 0, 0, 1);
@@ -146,7 +253,7 @@ void GlRenderer::render(const FrameSubmission& frame) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.drawFramebuffer());
-    glViewport(0, 0, screen_.x, screen_.y);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -185,24 +292,33 @@ void GlRenderer::drawShadow(const FrameSubmission& frame, const CameraPass& pass
     glPolygonOffset(1.5f, 3.0f);
     shadow_.use();
     shadow_.set("uLightViewProjection", pass.shadow.lightViewProjection);
-    for (std::uint32_t di : pass.shadow.casters) {
-        const DrawCall& d = frame.draws[di];
+    groupDraws(frame, pass.shadow.casters, true);
+    for (std::size_t ri = 0; ri < runCount_; ++ri) {
+        const DrawRun& run = runs_[ri];
+        const DrawCall& d = frame.draws[run.firstDraw];
         const RenderInstance& inst = frame.instances[d.instance];
         glBindVertexArray(cache_.mesh(*inst.mesh));
-        shadow_.set("uModel", inst.model);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)));
+        const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t));
+        if (run.members.size() > 1) {
+            bindInstanceMatrices(run.firstMatrix);
+            shadow_.set("uInstanced", 1);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset,
+                                    static_cast<GLsizei>(run.members.size()));
+            unbindInstanceMatrices();
+        } else {
+            shadow_.set("uInstanced", 0);
+            shadow_.set("uModel", inst.model);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset);
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.drawFramebuffer());
-    const Rect& r = pass.view.viewport;
-    const GLint x = static_cast<GLint>(std::floor(r.min.x)), y = static_cast<GLint>(std::floor(r.min.y));
-    const GLsizei w = std::max(1, static_cast<int>(std::ceil(r.max().x)) - x), h = std::max(1, static_cast<int>(std::ceil(r.max().y)) - y);
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+    const glm::ivec4 px = scenePixels(pass.view.viewport);
+    glViewport(px.x, px.y, px.z, px.w);
+    glScissor(px.x, px.y, px.z, px.w);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (pass.clear) {
@@ -214,8 +330,6 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
             break;
         case CameraClear::Nothing: break;
     }
-    if (pass.clear == CameraClear::Sky) drawSky(frame, pass);
-
     lit_.use();
     const EnvironmentData& env = frame.environment;
     lit_.set("uViewProjection", pass.view.viewProjection);
@@ -228,6 +342,7 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     lit_.set("uSunPresent", frame.sun.present ? 1 : 0);
     lit_.set("uSunDirection", frame.sun.direction);
     lit_.set("uSunRadiance", frame.sun.radiance);
+    lit_.set("uSurfaceDetail", frame.quality.surfaceDetail ? 1 : 0);
     lit_.set("uTexture", kTextureUnitBase);
     lit_.set("uShadowMap", kTextureUnitShadow);
     const bool shadows = pass.shadow.enabled && !pass.shadow.casters.empty() && shadowMap_.size() > 0;
@@ -253,7 +368,9 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     glFrontFace(GL_CW);
     frontFaceFlipped_ = false;
     glDisable(GL_BLEND);
-    drawSurfaces(frame, pass, pass.opaque);
+    drawSurfaces(frame, pass, pass.opaque, true);
+    // After the opaque surfaces: only what they leave uncovered pays for the sky.
+    if (pass.clear == CameraClear::Sky) drawSky(frame, pass);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -262,7 +379,7 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     if (!pass.transparent.empty()) {
         lit_.use();
         glEnable(GL_CULL_FACE);
-        drawSurfaces(frame, pass, pass.transparent);
+        drawSurfaces(frame, pass, pass.transparent, false);
     }
     if (!pass.spriteBatches.empty()) drawSprites(frame, pass);
     glDepthMask(GL_TRUE);
@@ -296,9 +413,9 @@ void GlRenderer::drawRibbons(const FrameSubmission& frame, const CameraPass& pas
 }
 
 void GlRenderer::drawSprites(const FrameSubmission& frame, const CameraPass& pass) {
-    const Rect& r = pass.view.viewport;
-    const glm::ivec2 lo(static_cast<int>(std::floor(r.min.x)), static_cast<int>(std::floor(r.min.y)));
-    const glm::ivec2 hi(static_cast<int>(std::ceil(r.max().x)), static_cast<int>(std::ceil(r.max().y)));
+    const glm::ivec4 px = scenePixels(pass.view.viewport);
+    const glm::ivec2 lo(px.x, px.y);
+    const glm::ivec2 hi(px.x + px.z, px.y + px.w);
     const glm::ivec2 origin = glm::clamp(lo, glm::ivec2(0), targets_.size());
     const glm::ivec2 extent = glm::clamp(hi, glm::ivec2(0), targets_.size()) - origin;
     const bool softDepth = depthCopy_.copy(targets_.drawFramebuffer(), targets_.size(), origin, extent);
@@ -355,12 +472,16 @@ void GlRenderer::drawSky(const FrameSubmission& frame, const CameraPass& pass) {
     sky_.set("uSunPresent", frame.sun.present ? 1 : 0);
     sky_.set("uSunDirection", frame.sun.direction);
     sky_.set("uSunRadiance", frame.sun.radiance);
-    glDisable(GL_DEPTH_TEST);
+    sky_.set("uCloudOctaves", std::clamp(frame.quality.skyDetail, 0, 8));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    lit_.use();
 }
 
 void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst) {
@@ -376,12 +497,28 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
         dirCos[i] = glm::vec4(l.direction, l.cosOuter);
         cosInner[i] = l.cosInner;
     }
+    lit_.set("uInstanced", 0);
     lit_.set("uLightCount", n);
     if (n > 0) {
         lit_.setArray("uLightPosRange", posRange, n);
         lit_.setArray("uLightRadianceType", radianceType, n);
         lit_.setArray("uLightDirCosOuter", dirCos, n);
         glUniform1fv(lit_.location("uLightCosInner"), n, cosInner);
+    }
+    glm::vec4 centerHeight[kMaxContactShadowsPerDraw], axisHalf[kMaxContactShadowsPerDraw];
+    float strength[kMaxContactShadowsPerDraw];
+    const int shadows = inst.contactShadowCount;
+    for (int i = 0; i < shadows; ++i) {
+        const ContactShadowData& c = frame.contactShadows[inst.contactShadows[static_cast<std::size_t>(i)]];
+        centerHeight[i] = glm::vec4(c.center, c.height);
+        axisHalf[i] = glm::vec4(c.axis, c.halfSize);
+        strength[i] = c.strength;
+    }
+    lit_.set("uContactCount", shadows);
+    if (shadows > 0) {
+        lit_.setArray("uContactCenterHeight", centerHeight, shadows);
+        lit_.setArray("uContactAxisHalf", axisHalf, shadows);
+        glUniform1fv(lit_.location("uContactStrength"), shadows, strength);
     }
     // A mirrored transform turns the winding around.
     const bool flipped = glm::determinant(glm::mat3(inst.model)) < 0.0f;
@@ -391,10 +528,25 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
     }
 }
 
-void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list) {
+void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m) {
+    lit_.set("uBaseColor", m.baseColor);
+    lit_.set("uEmission", m.emission);
+    lit_.set("uSmoothness", m.smoothness);
+    lit_.set("uClearCoat", m.clearCoat);
+    lit_.set("uMarkingLanes", m.markingLanes);
+    if (m.markingLanes > 0) lit_.set("uMarkingScale", m.markingScale);
+    const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
+    const bool world = tex && m.worldTiling > 0.0f;
+    lit_.set("uHasTexture", tex ? 1 : 0);
+    lit_.set("uWorldTiling", world ? m.worldTiling : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+    glBindSampler(kTextureUnitBase, world ? surfaceSampler_ : 0);
+}
+
+void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list, bool instancing) {
     (void)pass;
     std::uint32_t lastInstance = UINT32_MAX;
-    for (std::uint32_t di : list) {
+    auto single = [&](std::uint32_t di) {
         const DrawCall& d = frame.draws[di];
         const RenderInstance& inst = frame.instances[d.instance];
         if (d.instance != lastInstance) {
@@ -403,16 +555,43 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
             lit_.set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
             lastInstance = d.instance;
         }
-        const ResolvedMaterial& m = d.material;
-        lit_.set("uBaseColor", m.baseColor);
-        lit_.set("uEmission", m.emission);
-        lit_.set("uSmoothness", m.smoothness);
-        const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
-        lit_.set("uHasTexture", tex ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+        setMaterialUniforms(d.material);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)));
+    };
+    if (!instancing) {
+        for (std::uint32_t di : list) single(di);
+        glBindSampler(kTextureUnitBase, 0);
+        return;
     }
+    // See-through surfaces keep their back-to-front order; opaque ones may be gathered.
+    groupDraws(frame, list, false);
+    for (std::size_t ri = 0; ri < runCount_; ++ri) {
+        const DrawRun& run = runs_[ri];
+        if (run.members.size() < 2) {
+            single(run.firstDraw);
+            continue;
+        }
+        const DrawCall& d = frame.draws[run.firstDraw];
+        const RenderInstance& inst = frame.instances[d.instance];
+        glBindVertexArray(cache_.mesh(*inst.mesh));
+        lastInstance = UINT32_MAX;
+        if (frontFaceFlipped_) {
+            glFrontFace(GL_CW);
+            frontFaceFlipped_ = false;
+        }
+        lit_.set("uInstanced", 1);
+        lit_.set("uLightCount", 0);
+        lit_.set("uContactCount", 0);
+        lit_.set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
+        setMaterialUniforms(d.material);
+        bindInstanceMatrices(run.firstMatrix);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(run.members.size()));
+        unbindInstanceMatrices();
+    }
+    glBindSampler(kTextureUnitBase, 0);
 }
 
 void GlRenderer::drawPost(const FrameSubmission& frame) {

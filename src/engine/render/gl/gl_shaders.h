@@ -10,6 +10,7 @@ extern const char* const kLitFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kFullScreenVertex;
+extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kPostFragment;
 extern const char* const kSpriteVertex;
