@@ -6,7 +6,7 @@
 //
 //   "Very Low"  half resolution, no sun shadows (contact shadows only), flat
 //               sky without clouds, one texture scale: for the slowest machines.
-//   "Low"       three quarters resolution, a small shadow map near the car,
+//   "Low"       two thirds resolution, a small shadow map near the car,
 //               clouds and two texture scales: 60 frames a second without a GPU.
 //   "Medium"    full resolution, filtered shadows out to 60 m.
 //   "High"      the default: as Medium with anisotropic filtering, farther

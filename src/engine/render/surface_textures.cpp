@@ -169,6 +169,18 @@ const std::vector<std::string>& generatedSurfaceNames() {
     return names;
 }
 
+std::vector<std::uint8_t> tilingNoise(int size, int cells, int octaves, std::uint32_t seed) {
+    size = std::clamp(size, 1, 2048);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = static_cast<float>(x) / static_cast<float>(size), v = static_cast<float>(y) / static_cast<float>(size);
+            const float n = 0.5f + tileFbm(u, v, std::max(1, cells), std::max(1, octaves), seed);
+            out[static_cast<std::size_t>(y * size + x)] = static_cast<std::uint8_t>(std::lround(std::clamp(n, 0.0f, 1.0f) * 255.0f));
+        }
+    return out;
+}
+
 TexturePtr generateSurfaceTexture(const std::string& surface, int size) {
     const auto it = std::find_if(surfaces().begin(), surfaces().end(), [&](const auto& s) { return s.first == surface; });
     if (it == surfaces().end()) return nullptr;

@@ -7,6 +7,7 @@
 //
 // Material and scene files name them "generated:asphalt" and so on.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,8 @@ const std::vector<std::string>& generatedSurfaceNames();
 // A new texture of that surface (`size` texels square, a power of two), or
 // nullptr for an unknown name.
 TexturePtr generateSurfaceTexture(const std::string& surface, int size = 256);
+// Smooth noise in one byte per texel, `size` square, `cells` lattice cells
+// across at the first of `octaves` (each twice as fine, half as strong), tiling.
+std::vector<std::uint8_t> tilingNoise(int size, int cells, int octaves, std::uint32_t seed);
 
 }  // namespace engine

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/perlin_noise.h"
 #include "engine/render/gl/gl_shaders.h"
+#include "engine/render/surface_textures.h"
 #include "engine/render/texture.h"
 
 namespace engine::gl {
@@ -15,6 +17,11 @@ constexpr GLint kTextureUnitBase = 0;
 constexpr GLint kTextureUnitShadow = 1;
 constexpr GLint kTextureUnitDepth = 2;
 constexpr int kPuffSize = 64;
+constexpr int kCloudNoiseSize = 128;
+
+// The clouds' noise: the sky samples this tile at a few scales, far cheaper
+// per pixel than computing noise in the shader.
+std::vector<std::uint8_t> makeCloudNoise() { return tilingNoise(kCloudNoiseSize, 8, 3, 71); }
 
 // A white puff: alpha falls off smoothly from the middle, broken up by noise so
 // overlapping puffs read as smoke rather than discs.
@@ -129,6 +136,17 @@ bool GlRenderer::init(std::string& error) {
         maxAnisotropy_ = std::max(1.0f, most);
     }
 
+    const std::vector<std::uint8_t> cloud = makeCloudNoise();
+    glGenTextures(1, &cloudTexture_);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudNoiseSize, kCloudNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, cloud.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -153,6 +171,7 @@ GlRenderer::~GlRenderer() {
     if (ribbonIbo_) glDeleteBuffers(1, &ribbonIbo_);
     if (puffTexture_) glDeleteTextures(1, &puffTexture_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (cloudTexture_) glDeleteTextures(1, &cloudTexture_);
     if (surfaceSampler_) glDeleteSamplers(1, &surfaceSampler_);
 }
 
@@ -275,6 +294,12 @@ void GlRenderer::render(const FrameSubmission& frame) {
     drawPost(frame);
     drawUi(frame.ui, screen_);
     cache_.endFrame();
+    // A mistake in a draw shows up here, once per frame, rather than as a wrong picture.
+    for (GLenum e = glGetError(), n = 0; e != GL_NO_ERROR && n < 8; e = glGetError(), ++n) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(e));
+        log::error(str("OpenGL error ", code, " while drawing a frame"));
+    }
 }
 
 void GlRenderer::drawShadow(const FrameSubmission& frame, const CameraPass& pass) {
@@ -473,6 +498,9 @@ void GlRenderer::drawSky(const FrameSubmission& frame, const CameraPass& pass) {
     sky_.set("uSunDirection", frame.sun.direction);
     sky_.set("uSunRadiance", frame.sun.radiance);
     sky_.set("uCloudOctaves", std::clamp(frame.quality.skyDetail, 0, 8));
+    sky_.set("uCloudNoise", kTextureUnitBase);
+    glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -595,8 +623,10 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
 }
 
 void GlRenderer::drawPost(const FrameSubmission& frame) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screen_.x, screen_.y);
+    const glm::ivec2 scene = targets_.size();
+    const bool stretched = scene != screen_ && display_.ensure(scene);
+    glBindFramebuffer(GL_FRAMEBUFFER, stretched ? display_.framebuffer() : 0);
+    glViewport(0, 0, stretched ? scene.x : screen_.x, stretched ? scene.y : screen_.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -607,6 +637,7 @@ void GlRenderer::drawPost(const FrameSubmission& frame) {
     glBindTexture(GL_TEXTURE_2D, targets_.resolvedTexture());
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (stretched) display_.present(screen_);
 }
 
 void GlRenderer::drawUi(const UiDrawList& ui, glm::ivec2 screen) {

@@ -82,6 +82,8 @@ private:
     SceneTargets targets_;
     ShadowMap shadowMap_;
     DepthCopy depthCopy_;
+    DisplayTarget display_;
+    GLuint cloudTexture_ = 0;  // tiling noise the sky's clouds are made of
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GLuint ribbonVao_ = 0, ribbonVbo_ = 0, ribbonIbo_ = 0;
     GLuint puffTexture_ = 0;  // the sprite of particles without a texture of their own

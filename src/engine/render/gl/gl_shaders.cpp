@@ -266,20 +266,14 @@ uniform int uSunPresent;
 uniform vec3 uSunDirection;
 uniform vec3 uSunRadiance;
 uniform int uCloudOctaves;
+uniform sampler2D uCloudNoise;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
 float clouds(vec2 p) {
     float sum = 0.0;
     float amplitude = 0.5;
     float norm = 0.0;
     for (int o = 0; o < uCloudOctaves; ++o) {
-        sum += noise(p) * amplitude;
+        sum += texture(uCloudNoise, p * 0.125).r * amplitude;
         norm += amplitude;
         p = mat2(1.6, 1.2, -1.2, 1.6) * p;
         amplitude *= 0.5;
