@@ -41,6 +41,12 @@ std::vector<std::uint8_t> makePuff() {
     return rgba;
 }
 
+bool evenlyScaled(const glm::mat4& m) {
+    const float x = glm::length(glm::vec3(m[0])), y = glm::length(glm::vec3(m[1])), z = glm::length(glm::vec3(m[2]));
+    const float most = std::max({x, y, z});
+    return most > 0.0f && std::min({x, y, z}) > most * 0.999f;
+}
+
 // Light on smoke and on the road, without shadows: the sky's ambient plus the sun.
 glm::vec3 sceneLight(const FrameSubmission& frame, float sunShare, bool facingUp) {
     const EnvironmentData& env = frame.environment;
@@ -61,8 +67,12 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 }
 
 bool GlRenderer::init(std::string& error) {
-    const bool built = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment) &&
-                       shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
+    // Every variant is built here, before the first frame, never on the way.
+    const std::string version = "#version 330 core\n", instanced = version + "#define INSTANCED 1\n";
+    const bool built = lit_.build("lit", (version + shaders::kLitVertexBody).c_str(), shaders::kLitFragment) &&
+                       litInstanced_.build("lit instanced", (instanced + shaders::kLitVertexBody).c_str(), shaders::kLitFragment) &&
+                       shadow_.build("shadow", (version + shaders::kShadowVertexBody).c_str(), shaders::kShadowFragment) &&
+                       shadowInstanced_.build("shadow instanced", (instanced + shaders::kShadowVertexBody).c_str(), shaders::kShadowFragment) &&
                        sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
                        post_.build("post", shaders::kFullScreenVertex, shaders::kPostFragment) &&
                        ui_.build("ui", shaders::kUiVertex, shaders::kUiFragment) &&
@@ -198,8 +208,9 @@ void GlRenderer::groupDraws(const FrameSubmission& frame, const std::vector<std:
         const DrawCall& d = frame.draws[di];
         const RenderInstance& inst = frame.instances[d.instance];
         // Lights and contact shadows are per surface, and a mirrored one winds the other way: those stay single.
+        // The instanced lit program turns normals by the placement itself, right only for even scaling.
         const bool single = glm::determinant(glm::mat3(inst.model)) < 0.0f ||
-                            (!shadowPass && (inst.lightCount > 0 || inst.contactShadowCount > 0));
+                            (!shadowPass && (inst.lightCount > 0 || inst.contactShadowCount > 0 || !evenlyScaled(inst.model)));
         std::size_t run = SIZE_MAX;
         const RunKey key{inst.meshId, d.range.firstIndex, d.range.indexCount, shadowPass ? nullptr : d.material.texture,
                          shadowPass ? 0.0f : d.material.baseColor.x};
@@ -315,23 +326,29 @@ void GlRenderer::drawShadow(const FrameSubmission& frame, const CameraPass& pass
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    shadow_.use();
-    shadow_.set("uLightViewProjection", pass.shadow.lightViewProjection);
+    for (Program* p : {&shadowInstanced_, &shadow_}) {
+        p->use();
+        p->set("uLightViewProjection", pass.shadow.lightViewProjection);
+    }
     groupDraws(frame, pass.shadow.casters, true);
+    Program* current = &shadow_;
     for (std::size_t ri = 0; ri < runCount_; ++ri) {
         const DrawRun& run = runs_[ri];
         const DrawCall& d = frame.draws[run.firstDraw];
         const RenderInstance& inst = frame.instances[d.instance];
         glBindVertexArray(cache_.mesh(*inst.mesh));
         const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t));
+        Program* wanted = run.members.size() > 1 ? &shadowInstanced_ : &shadow_;
+        if (wanted != current) {
+            wanted->use();
+            current = wanted;
+        }
         if (run.members.size() > 1) {
             bindInstanceMatrices(run.firstMatrix);
-            shadow_.set("uInstanced", 1);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset,
                                     static_cast<GLsizei>(run.members.size()));
             unbindInstanceMatrices();
         } else {
-            shadow_.set("uInstanced", 0);
             shadow_.set("uModel", inst.model);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset);
         }
@@ -355,35 +372,12 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
             break;
         case CameraClear::Nothing: break;
     }
-    lit_.use();
-    const EnvironmentData& env = frame.environment;
-    lit_.set("uViewProjection", pass.view.viewProjection);
-    lit_.set("uCameraPos", pass.view.position);
-    lit_.set("uSkyTop", env.skyTop);
-    lit_.set("uSkyHorizon", env.skyHorizon);
-    lit_.set("uGround", env.ground);
-    lit_.set("uAmbient", env.ambientIntensity);
-    lit_.set("uFogDensity", env.fogDensity);
-    lit_.set("uSunPresent", frame.sun.present ? 1 : 0);
-    lit_.set("uSunDirection", frame.sun.direction);
-    lit_.set("uSunRadiance", frame.sun.radiance);
-    lit_.set("uSurfaceDetail", frame.quality.surfaceDetail ? 1 : 0);
-    lit_.set("uTexture", kTextureUnitBase);
-    lit_.set("uShadowMap", kTextureUnitShadow);
     const bool shadows = pass.shadow.enabled && !pass.shadow.casters.empty() && shadowMap_.size() > 0;
-    lit_.set("uShadows", shadows ? 1 : 0);
+    setCameraUniforms(litInstanced_, frame, pass, shadows);
+    setCameraUniforms(lit_, frame, pass, shadows);
+    surface_ = &lit_;
     glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
-    if (shadows) {
-        const float texel = 1.0f / static_cast<float>(shadowMap_.size());
-        // World size of one shadow texel: the volume's width over the map's resolution.
-        const float worldTexel = 2.0f / pass.shadow.lightViewProjection[0][0] * texel;
-        lit_.set("uLightViewProjection", pass.shadow.lightViewProjection);
-        lit_.set("uShadowRadius", pass.shadow.filterRadius);
-        lit_.set("uShadowTexel", texel);
-        lit_.set("uShadowNormalOffset", worldTexel * 1.5f);
-        lit_.set("uShadowDistance", std::max(1.0f, frame.quality.shadowDistance));
-    }
     glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
 
     glEnable(GL_DEPTH_TEST);
@@ -403,6 +397,7 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     if (!pass.ribbons.empty()) drawRibbons(frame, pass);
     if (!pass.transparent.empty()) {
         lit_.use();
+        surface_ = &lit_;
         glEnable(GL_CULL_FACE);
         drawSurfaces(frame, pass, pass.transparent, false);
     }
@@ -410,6 +405,43 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::setCameraUniforms(Program& p, const FrameSubmission& frame, const CameraPass& pass, bool shadows) {
+    p.use();
+    const EnvironmentData& env = frame.environment;
+    p.set("uViewProjection", pass.view.viewProjection);
+    p.set("uCameraPos", pass.view.position);
+    p.set("uSkyTop", env.skyTop);
+    p.set("uSkyHorizon", env.skyHorizon);
+    p.set("uGround", env.ground);
+    p.set("uAmbient", env.ambientIntensity);
+    p.set("uFogDensity", env.fogDensity);
+    p.set("uSunPresent", frame.sun.present ? 1 : 0);
+    p.set("uSunDirection", frame.sun.direction);
+    p.set("uSunRadiance", frame.sun.radiance);
+    p.set("uSurfaceDetail", frame.quality.surfaceDetail ? 1 : 0);
+    p.set("uTexture", kTextureUnitBase);
+    p.set("uShadowMap", kTextureUnitShadow);
+    p.set("uShadows", shadows ? 1 : 0);
+    p.set("uLightCount", 0);
+    p.set("uContactCount", 0);
+    if (shadows) {
+        const float texel = 1.0f / static_cast<float>(shadowMap_.size());
+        // World size of one shadow texel: the volume's width over the map's resolution.
+        const float worldTexel = 2.0f / pass.shadow.lightViewProjection[0][0] * texel;
+        p.set("uLightViewProjection", pass.shadow.lightViewProjection);
+        p.set("uShadowRadius", pass.shadow.filterRadius);
+        p.set("uShadowTexel", texel);
+        p.set("uShadowNormalOffset", worldTexel * 1.5f);
+        p.set("uShadowDistance", std::max(1.0f, frame.quality.shadowDistance));
+    }
+}
+
+void GlRenderer::useSurfaceProgram(Program& p) {
+    if (surface_ == &p) return;
+    p.use();
+    surface_ = &p;
 }
 
 void GlRenderer::drawRibbons(const FrameSubmission& frame, const CameraPass& pass) {
@@ -510,11 +542,12 @@ void GlRenderer::drawSky(const FrameSubmission& frame, const CameraPass& pass) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     lit_.use();
+    surface_ = &lit_;
 }
 
 void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst) {
-    lit_.set("uModel", inst.model);
-    lit_.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(inst.model))));
+    surface_->set("uModel", inst.model);
+    surface_->set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(inst.model))));
     glm::vec4 posRange[kMaxLightsPerDraw], radianceType[kMaxLightsPerDraw], dirCos[kMaxLightsPerDraw];
     float cosInner[kMaxLightsPerDraw];
     const int n = inst.lightCount;
@@ -525,13 +558,12 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
         dirCos[i] = glm::vec4(l.direction, l.cosOuter);
         cosInner[i] = l.cosInner;
     }
-    lit_.set("uInstanced", 0);
-    lit_.set("uLightCount", n);
+    surface_->set("uLightCount", n);
     if (n > 0) {
-        lit_.setArray("uLightPosRange", posRange, n);
-        lit_.setArray("uLightRadianceType", radianceType, n);
-        lit_.setArray("uLightDirCosOuter", dirCos, n);
-        glUniform1fv(lit_.location("uLightCosInner"), n, cosInner);
+        surface_->setArray("uLightPosRange", posRange, n);
+        surface_->setArray("uLightRadianceType", radianceType, n);
+        surface_->setArray("uLightDirCosOuter", dirCos, n);
+        glUniform1fv(surface_->location("uLightCosInner"), n, cosInner);
     }
     glm::vec4 centerHeight[kMaxContactShadowsPerDraw], axisHalf[kMaxContactShadowsPerDraw];
     float strength[kMaxContactShadowsPerDraw];
@@ -542,11 +574,11 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
         axisHalf[i] = glm::vec4(c.axis, c.halfSize);
         strength[i] = c.strength;
     }
-    lit_.set("uContactCount", shadows);
+    surface_->set("uContactCount", shadows);
     if (shadows > 0) {
-        lit_.setArray("uContactCenterHeight", centerHeight, shadows);
-        lit_.setArray("uContactAxisHalf", axisHalf, shadows);
-        glUniform1fv(lit_.location("uContactStrength"), shadows, strength);
+        surface_->setArray("uContactCenterHeight", centerHeight, shadows);
+        surface_->setArray("uContactAxisHalf", axisHalf, shadows);
+        glUniform1fv(surface_->location("uContactStrength"), shadows, strength);
     }
     // A mirrored transform turns the winding around.
     const bool flipped = glm::determinant(glm::mat3(inst.model)) < 0.0f;
@@ -557,16 +589,16 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
 }
 
 void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m) {
-    lit_.set("uBaseColor", m.baseColor);
-    lit_.set("uEmission", m.emission);
-    lit_.set("uSmoothness", m.smoothness);
-    lit_.set("uClearCoat", m.clearCoat);
-    lit_.set("uMarkingLanes", m.markingLanes);
-    if (m.markingLanes > 0) lit_.set("uMarkingScale", m.markingScale);
+    surface_->set("uBaseColor", m.baseColor);
+    surface_->set("uEmission", m.emission);
+    surface_->set("uSmoothness", m.smoothness);
+    surface_->set("uClearCoat", m.clearCoat);
+    surface_->set("uMarkingLanes", m.markingLanes);
+    if (m.markingLanes > 0) surface_->set("uMarkingScale", m.markingScale);
     const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
     const bool world = tex && m.worldTiling > 0.0f;
-    lit_.set("uHasTexture", tex ? 1 : 0);
-    lit_.set("uWorldTiling", world ? m.worldTiling : 0.0f);
+    surface_->set("uHasTexture", tex ? 1 : 0);
+    surface_->set("uWorldTiling", world ? m.worldTiling : 0.0f);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
     glBindSampler(kTextureUnitBase, world ? surfaceSampler_ : 0);
 }
@@ -577,10 +609,14 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
     auto single = [&](std::uint32_t di) {
         const DrawCall& d = frame.draws[di];
         const RenderInstance& inst = frame.instances[d.instance];
+        if (surface_ != &lit_) {
+            useSurfaceProgram(lit_);
+            lastInstance = UINT32_MAX;
+        }
         if (d.instance != lastInstance) {
             glBindVertexArray(cache_.mesh(*inst.mesh));
             setInstanceUniforms(frame, inst);
-            lit_.set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
+            surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
             lastInstance = d.instance;
         }
         setMaterialUniforms(d.material);
@@ -608,10 +644,8 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
             glFrontFace(GL_CW);
             frontFaceFlipped_ = false;
         }
-        lit_.set("uInstanced", 1);
-        lit_.set("uLightCount", 0);
-        lit_.set("uContactCount", 0);
-        lit_.set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
+        useSurfaceProgram(litInstanced_);
+        surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
         setMaterialUniforms(d.material);
         bindInstanceMatrices(run.firstMatrix);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,

@@ -40,6 +40,8 @@ private:
     void drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list, bool instancing);
     void setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst);
     void setMaterialUniforms(const ResolvedMaterial& m);
+    void setCameraUniforms(Program& p, const FrameSubmission& frame, const CameraPass& pass, bool shadows);
+    void useSurfaceProgram(Program& p);
     // Draws that repeat one mesh range (and, for lit surfaces, one look) go
     // into runs drawn with one instanced call each; the rest stay single.
     void groupDraws(const FrameSubmission& frame, const std::vector<std::uint32_t>& list, bool shadowPass);
@@ -67,7 +69,8 @@ private:
         std::size_t operator()(const RunKey& k) const;
     };
 
-    Program lit_, shadow_, sky_, post_, ui_, sprite_, ribbon_;
+    Program lit_, litInstanced_, shadow_, shadowInstanced_, sky_, post_, ui_, sprite_, ribbon_;
+    Program* surface_ = &lit_;  // the lit program in use
     std::vector<DrawRun> runs_;
     std::size_t runCount_ = 0;
     std::unordered_multimap<RunKey, std::size_t, RunKeyHash> runIndex_;

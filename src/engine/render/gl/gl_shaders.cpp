@@ -2,23 +2,34 @@
 
 namespace engine::gl::shaders {
 
-const char* const kLitVertex = R"(#version 330 core
+// Without its #version line: the renderer builds it twice, once with
+// INSTANCED defined (the placement comes per instance, and instances are
+// scaled evenly so the placement turns normals right as it is).
+const char* const kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aModel;  // per instance, locations 3 to 6, when uInstanced is set
-uniform int uInstanced;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;  // locations 3 to 6
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+#endif
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-    mat4 model = uInstanced != 0 ? aModel : uModel;
+#ifdef INSTANCED
+    mat4 model = aModel;
+    mat3 normalMatrix = mat3(aModel);
+#else
+    mat4 model = uModel;
+    mat3 normalMatrix = uNormalMatrix;
+#endif
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = (uInstanced != 0 ? transpose(inverse(mat3(aModel))) : uNormalMatrix) * aNormal;
+    vNormal = normalMatrix * aNormal;
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -221,13 +232,22 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
+// Built like the lit vertex stage, with and without INSTANCED.
+const char* const kShadowVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
+#ifdef INSTANCED
 layout(location = 3) in mat4 aModel;
-uniform int uInstanced;
+#else
 uniform mat4 uModel;
+#endif
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * (uInstanced != 0 ? aModel : uModel) * vec4(aPosition, 1.0); }
+void main() {
+#ifdef INSTANCED
+    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
+#else
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+#endif
+}
 )";
 
 const char* const kShadowFragment = R"(#version 330 core

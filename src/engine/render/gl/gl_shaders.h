@@ -5,9 +5,9 @@
 
 namespace engine::gl::shaders {
 
-extern const char* const kLitVertex;
+extern const char* const kLitVertexBody;  // needs a #version line in front
 extern const char* const kLitFragment;
-extern const char* const kShadowVertex;
+extern const char* const kShadowVertexBody;  // likewise
 extern const char* const kShadowFragment;
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyVertex;
