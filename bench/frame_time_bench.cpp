@@ -114,13 +114,15 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
         runtime.frame(kStep);
         w->swap();
     }
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, swapMs;
     for (auto _ : state) {
         drive(t);
         t += kStep;
         const auto start = std::chrono::steady_clock::now();
         runtime.frame(kStep);
+        const auto drawn = std::chrono::steady_clock::now();
         w->swap();
+        swapMs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count() * 1000.0);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1000.0);
@@ -130,6 +132,9 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
     const double worst = frameMs.empty() ? 0.0 : frameMs.back();
     state.counters["medianMs"] = median;
     state.counters["worstMs"] = worst;
+    std::sort(swapMs.begin(), swapMs.end());
+    // Handing the picture to the display (and, without a GPU, the wait for the rasteriser's threads to finish it).
+    state.counters["swapMedianMs"] = swapMs.empty() ? 0.0 : swapMs[swapMs.size() / 2];
     state.counters["worstOverMedian"] = median > 0.0 ? worst / median : 0.0;
     engine::quality::setLevel(savedLevel);
 }

@@ -125,12 +125,13 @@ protected:
 
 constexpr int kMedium = 2;  // full resolution: a line a few pixels wide stays one
 
-// Where the road lies in the start view, clear of the help panel (top left),
-// the car (middle) and the dashboard (bottom right).
+// Where the road lies in the start view, on both sides of the car (whose
+// lamps and glints are white too) and clear of the help panel (top left) and
+// the dashboard (bottom right).
 float roadPaintShare(const Picture& p) {
-    const float band = p.share(0.0f, 0.42f, 1.0f, 0.68f, paintWhite);
-    const float near = p.share(0.0f, 0.68f, 0.68f, 0.98f, paintWhite);
-    return (band * 0.26f + near * 0.68f * 0.30f) / (0.26f + 0.68f * 0.30f);
+    const float left = p.share(0.0f, 0.42f, 0.36f, 0.98f, paintWhite);
+    const float right = p.share(0.64f, 0.42f, 1.0f, 0.66f, paintWhite);
+    return (left * 0.56f + right * 0.24f) / (0.56f + 0.24f);
 }
 
 TEST_F(RenderLookWindow, TheProvingGroundsRoadShowsItsWhiteLinesAndTheSkyItsGradient) {

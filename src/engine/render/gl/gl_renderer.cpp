@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/perlin_noise.h"
 #include "engine/render/gl/gl_shaders.h"
+#include "engine/render/gl/gl_warm_up.h"
 #include "engine/render/surface_textures.h"
 #include "engine/render/texture.h"
 
@@ -166,6 +167,7 @@ bool GlRenderer::init(std::string& error) {
 
     log::info(str("OpenGL: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    warmUp();
     return true;
 }
 
@@ -262,6 +264,14 @@ void GlRenderer::bindInstanceMatrices(std::uint32_t firstMatrix) {
 
 void GlRenderer::unbindInstanceMatrices() {
     for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
+}
+
+void GlRenderer::warmUp() {
+    const WarmUpFrame warm;
+    render(warm.frame());
+    glFinish();
+    // Its textures and mesh go with it; the GPU copies would only wait to be released.
+    cache_.endFrame(0);
 }
 
 void GlRenderer::render(const FrameSubmission& frame) {

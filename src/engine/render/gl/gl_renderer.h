@@ -34,6 +34,8 @@ public:
 private:
     GlRenderer() = default;
     bool init(std::string& error);
+    // Draws every kind of draw once, so drivers build their code for it at load.
+    void warmUp();
     void drawShadow(const FrameSubmission& frame, const CameraPass& pass);
     void drawCamera(const FrameSubmission& frame, const CameraPass& pass);
     void drawSky(const FrameSubmission& frame, const CameraPass& pass);
