@@ -171,16 +171,20 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         gameSeconds += dt;
         const bool lastFrame = capture ? s.frames >= captureFrames : (options.secondsGiven && gameSeconds >= options.seconds);
         const bool numbered = capture && options.screenshotEvery && s.frames % options.screenshotEvery == 0;
+        // Encoding and writing the file is the capture's cost, not the game's: left out of the frame's time.
+        auto captureStart = Clock::now();
         if (capture && (lastFrame || numbered)) {
             std::vector<std::uint8_t> pixels;
             glm::ivec2 size;
             if (!glRenderer->readPixels(pixels, size)) return fail(1, "cannot read the frame back from the GPU");
+            captureStart = Clock::now();
             if (numbered && !engine::writePng(numberedScreenshot(options.screenshot, s.frames), size, pixels, why))
                 return fail(1, why);
             if (lastFrame && !engine::writePng(options.screenshot, size, pixels, why)) return fail(1, why);
         }
+        const auto captureEnd = Clock::now();
         w->swap();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start - (captureEnd - captureStart)).count();
         totalMs += ms;
         s.worstFrameMs = std::max(s.worstFrameMs, ms);
         allMs.push_back(ms);

@@ -84,7 +84,8 @@ protected:
         if (!HasFailure()) std::filesystem::remove_all(dir);  // kept to look at otherwise
     }
     // One run of `scene` in a window; the last frame's file.
-    std::string shoot(const std::string& scene, const std::string& name, int level, double seconds, int width, int height) {
+    std::string shoot(const std::string& scene, const std::string& name, int level, double seconds, int width, int height,
+                      app::WindowRunStats* stats = nullptr) {
         app::Options o;
         o.scene = scene;
         o.seconds = seconds;
@@ -96,7 +97,7 @@ protected:
         o.windowHeight = height;
         o.qualityLevel = level;
         std::string error;
-        EXPECT_EQ(app::runWindowed(o, nullptr, &error), 0) << error;
+        EXPECT_EQ(app::runWindowed(o, stats, &error), 0) << error;
         return o.screenshot;
     }
     // The proving ground with its road's painted lines taken out.
@@ -158,9 +159,16 @@ TEST_F(RenderLookWindow, EveryQualityLevelDrawsWithoutAnOpenGlError) {
         const std::string name = engine::quality::names()[static_cast<std::size_t>(level)];
         SCOPED_TRACE(name);
         engine::LogCapture log;
-        const Picture p(shoot("crash_test", "level" + std::to_string(level), level, 0.3, 320, 180));
+        app::WindowRunStats stats;
+        const Picture p(shoot("crash_test", "level" + std::to_string(level), level, 0.3, 320, 180, &stats));
         ASSERT_TRUE(p.ok());
         EXPECT_FALSE(log.contains(engine::LogLevel::Error, "OpenGL error"));
+        // The run's summary: 15 frames of 0.02 s; a run this short counts all of them as steady.
+        EXPECT_EQ(stats.frames, 15u);
+        EXPECT_GT(stats.medianFrameMs, 0.0);
+        EXPECT_LE(stats.medianFrameMs, stats.worstSteadyFrameMs);
+        EXPECT_LE(stats.worstSteadyFrameMs, stats.worstFrameMs);
+        EXPECT_NE(app::formatStats(stats).find("medianFrameMs="), std::string::npos);
         // Drawn, not left black: the sky at the top, the ground below it.
         EXPECT_GT(p.bandMedian(0.6f, 1.0f, 0.0f, 0.1f, brightness), 90.0f);
         EXPECT_GT(p.bandMedian(0.0f, 1.0f, 0.6f, 1.0f, brightness), 15.0f);

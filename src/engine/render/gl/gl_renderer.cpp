@@ -244,11 +244,12 @@ void GlRenderer::groupDraws(const FrameSubmission& frame, const std::vector<std:
     }
     if (instanceMatrices_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (instanceMatrices_.size() > instanceCapacity_) {
-        // Grown rarely and by doubling; otherwise written in place.
+    // Grown rarely and by doubling. Fresh storage of the same size for every
+    // pass: writing into the storage the shadow pass still reads would make
+    // the driver wait for that pass to finish.
+    if (instanceMatrices_.size() > instanceCapacity_)
         instanceCapacity_ = std::max<std::size_t>(instanceMatrices_.size(), std::max<std::size_t>(256, instanceCapacity_ * 2));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
-    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceMatrices_.size() * sizeof(glm::mat4)), instanceMatrices_.data());
 }
 
