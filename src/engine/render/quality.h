@@ -6,8 +6,9 @@
 //
 //   "Very Low"  half resolution, no sun shadows (contact shadows only), flat
 //               sky without clouds, one texture scale: for the slowest machines.
-//   "Low"       two thirds resolution, a small shadow map near the car,
-//               clouds and two texture scales: 60 frames a second without a GPU.
+//   "Low"       two thirds resolution, no sun shadow map (the cars' contact
+//               shadows stay), clouds and two texture scales: for a machine
+//               without a GPU.
 //   "Medium"    full resolution, filtered shadows out to 60 m.
 //   "High"      the default: as Medium with anisotropic filtering, farther
 //               shadows, more lights and particles.

@@ -179,10 +179,17 @@ TEST_F(RenderFrame, NoShadowsOnTheLowestLevelOrWithoutASun) {
     quality::setLevel(0);
     build();
     EXPECT_FALSE(frame.cameras.at(0).shadow.enabled);
-    quality::setLevel(1);
-    build();
-    EXPECT_TRUE(frame.cameras.at(0).shadow.enabled);
-    EXPECT_EQ(frame.cameras.at(0).shadow.mapSize, quality::settings().shadowMapSize);
+    // Every level with a shadow map draws it, at its size; every level without draws none.
+    int withShadows = 0;
+    for (int level = 0; level < quality::count(); ++level) {
+        quality::setLevel(level);
+        build();
+        const bool mapped = quality::settings().shadowMapSize > 0;
+        EXPECT_EQ(frame.cameras.at(0).shadow.enabled, mapped) << level;
+        if (mapped) EXPECT_EQ(frame.cameras.at(0).shadow.mapSize, quality::settings().shadowMapSize) << level;
+        withShadows += mapped;
+    }
+    EXPECT_GE(withShadows, 3);
 }
 
 TEST_F(RenderFrame, EmissionFromTheBlockIsFilteredByTheMaterialsTint) {
