@@ -3,7 +3,10 @@
 // sliding about in front of the camera, leaving tyre marks and smoke. Needs a
 // display; without a GPU run it under a virtual one:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_frame_time_bench
-// "medianMs" is the median wall time of one frame at 1280x720.
+// Per quality level (the second argument): "medianMs" is the median wall time
+// of one frame at 1280x720 and "worstMs" the longest, both after two seconds of
+// settling (loading and the first draw of every kind are behind by then);
+// "worstOverMedian" is their ratio, which stays under 3 while nothing stalls.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@
 #include "engine/platform/window.h"
 #include "engine/platform/window_settings.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_loop.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
@@ -59,6 +63,9 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
     engine::registerUiTypes();
     engine::Time::reset();
     engine::seedGlobalRandom(1);
+    const int savedLevel = engine::quality::level();
+    engine::quality::setLevel(static_cast<int>(state.range(1)));
+    state.SetLabel(engine::quality::names()[static_cast<std::size_t>(engine::quality::level())]);
     std::string why;
     auto gl = engine::gl::GlRenderer::create(why);
     if (!gl) {
@@ -107,21 +114,36 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
         runtime.frame(kStep);
         w->swap();
     }
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, swapMs;
     for (auto _ : state) {
         drive(t);
         t += kStep;
         const auto start = std::chrono::steady_clock::now();
         runtime.frame(kStep);
+        const auto drawn = std::chrono::steady_clock::now();
         w->swap();
+        swapMs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count() * 1000.0);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1000.0);
     }
     std::sort(frameMs.begin(), frameMs.end());
-    state.counters["medianMs"] = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
+    const double median = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
+    const double worst = frameMs.empty() ? 0.0 : frameMs.back();
+    state.counters["medianMs"] = median;
+    state.counters["worstMs"] = worst;
+    std::sort(swapMs.begin(), swapMs.end());
+    // Handing the picture to the display (and, without a GPU, the wait for the rasteriser's threads to finish it).
+    state.counters["swapMedianMs"] = swapMs.empty() ? 0.0 : swapMs[swapMs.size() / 2];
+    state.counters["worstOverMedian"] = median > 0.0 ? worst / median : 0.0;
+    engine::quality::setLevel(savedLevel);
 }
-BENCHMARK(BM_ProvingGroundFrame)->Arg(1)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Cars 1 and 10 at every quality level.
+void qualityLevels(benchmark::internal::Benchmark* b) {
+    for (int cars : {1, 10})
+        for (int level = 0; level < engine::quality::count(); ++level) b->Args({cars, level});
+}
+BENCHMARK(BM_ProvingGroundFrame)->Apply(qualityLevels)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,6 +30,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenery_kit as kit  # noqa: E402  (the scenery kit)
+import surface_looks  # noqa: E402
 
 G = 9.81
 WALL_HEIGHT = 1.2
@@ -295,14 +296,18 @@ class MeshBuilder:
     def __init__(self):
         self.vertices = []
         self.triangles = []
+        self.uv = []
 
-    def vertex(self, p):
+    def vertex(self, p, uv=None):
         self.vertices.append([round(c, 3) for c in p])
+        if uv is not None:
+            self.uv.append([round(c, 4) for c in uv])
         return len(self.vertices) - 1
 
-    def quad(self, a, b, c, d, facing):
-        """Quad a-b-c-d (in order round its edge), front face towards `facing`."""
-        ia, ib, ic, id_ = (self.vertex(p) for p in (a, b, c, d))
+    def quad(self, a, b, c, d, facing, uvs=None):
+        """Quad a-b-c-d (in order round its edge), front face towards `facing`;
+        `uvs` gives the four corners' texture coordinates (all quads of a mesh or none)."""
+        ia, ib, ic, id_ = (self.vertex(p, uvs[k] if uvs else None) for k, p in enumerate((a, b, c, d)))
         self.tri(ia, ib, ic, facing)
         self.tri(ia, ic, id_, facing)
 
@@ -320,13 +325,17 @@ class MeshBuilder:
         return not self.triangles
 
     def json(self):
-        return {"vertices": self.vertices, "triangles": self.triangles}
+        out = {"vertices": self.vertices, "triangles": self.triangles}
+        if self.uv and len(self.uv) == len(self.vertices):
+            out["uv"] = self.uv
+        return out
 
 
-def surface_object(name, mesh, colour_key, ground, smoothness=0.2, layer=None, collider=True):
+def surface_object(name, mesh, colour_key, ground, smoothness=0.2, layer=None, collider=True, material=None):
+    look = {"name": colour_key, "color": COLOURS[colour_key], "smoothness": smoothness}
+    look.update(material or {})
     comps = [{"type": "MeshFilter", "fields": {"mesh": mesh.json()}},
-             {"type": "MeshRenderer", "fields": {"materials": [{"name": colour_key, "color": COLOURS[colour_key],
-                                                               "smoothness": smoothness}]}}]
+             {"type": "MeshRenderer", "fields": {"materials": [look]}}]
     if collider:
         comps.insert(0, {"type": "MeshCollider"})
     if ground:
@@ -354,12 +363,18 @@ def build_surfaces(desc, st, sides, base_y):
     objects = []
     up = [0, 1, 0]
     # Road.
+    # u runs across the road (0 at its left edge, 1 at its right), v along it in
+    # metres: the material paints the edge lines by them.
+    paint = {"markingLanes": 1, "markingScale": [desc["roadWidth"], 1.0]}
     for k, (a, b, _) in enumerate(runs([0] * n, n)):
         m = MeshBuilder()
         for i in range(a, b):
             p, q = st[i], st[(i + 1) % n]
-            m.quad(offset_point(p, -w2), offset_point(q, -w2), offset_point(q, w2), offset_point(p, w2), up)
-        objects.append(surface_object("Road%02d" % k, m, "asphalt", GROUND["asphalt"], 0.25))
+            sp = p["s"]
+            sq = sp + math.hypot(q["x"] - p["x"], q["z"] - p["z"])
+            m.quad(offset_point(p, -w2), offset_point(q, -w2), offset_point(q, w2), offset_point(p, w2), up,
+                   [(0, sp), (0, sq), (1, sq), (1, sp)])
+        objects.append(surface_object("Road%02d" % k, m, "asphalt", GROUND["asphalt"], 0.25, material=paint))
     for side, label in ((-1, "Left"), (1, "Right")):
         band = sides[side]
         kerb = band["kerb"]
@@ -735,6 +750,7 @@ def main():
     with open(out, "w") as f:
         json.dump(scene, f, separators=(",", ":"))
         f.write("\n")
+    surface_looks.dress(out)
     if args.map:
         write_map(args.map, st, sides, desc["roadWidth"] / 2, line_pts)
     print("%s: %.0f m of road, %d stations, %d racing-line waypoints (limits %.1f..%.1f m/s), height %.1f..%.1f m, "

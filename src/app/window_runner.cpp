@@ -8,12 +8,14 @@
 #include "engine/input/sdl_input_translator.h"
 #include "engine/input/touchscreen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 
@@ -82,9 +84,9 @@ std::string numberedScreenshot(const std::string& file, std::uint64_t frame) {
 }
 
 std::string formatStats(const WindowRunStats& s) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "frames=%llu meanFrameMs=%.2f worstFrameMs=%.2f", static_cast<unsigned long long>(s.frames),
-                  s.meanFrameMs, s.worstFrameMs);
+    char buf[192];
+    std::snprintf(buf, sizeof buf, "frames=%llu meanFrameMs=%.2f worstFrameMs=%.2f medianFrameMs=%.2f worstAfterFirstSecondMs=%.2f",
+                  static_cast<unsigned long long>(s.frames), s.meanFrameMs, s.worstFrameMs, s.medianFrameMs, s.worstSteadyFrameMs);
     return buf;
 }
 
@@ -215,6 +217,8 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
     FramePacer pacer;
     WindowRunStats s;
     double totalMs = 0.0;
+    std::vector<double> allMs, steadyMs;
+    const auto runStart = Clock::now();
     auto last = Clock::now();
     double gameSeconds = 0.0;
     engine::platform::clearQuitRequest();
@@ -244,22 +248,34 @@ int runWindowed(const Options& options, WindowRunStats* stats, std::string* erro
         bool lastFrame = capture ? s.frames >= captureFrames : (options.secondsGiven && gameSeconds >= options.seconds);
         if (controls && controls->quitRequested()) lastFrame = true;
         const bool numbered = capture && options.screenshotEvery && s.frames % options.screenshotEvery == 0;
+        // Encoding and writing the file is the capture's cost, not the game's: left out of the frame's time.
+        auto captureStart = Clock::now();
         if (capture && (lastFrame || numbered)) {
             std::vector<std::uint8_t> pixels;
             glm::ivec2 size;
             if (!glRenderer->readPixels(pixels, size)) return fail(1, "cannot read the frame back from the GPU");
+            captureStart = Clock::now();
             if (numbered && !engine::writePng(numberedScreenshot(options.screenshot, s.frames), size, pixels, why))
                 return fail(1, why);
             if (lastFrame && !engine::writePng(options.screenshot, size, pixels, why)) return fail(1, why);
         }
+        const auto captureEnd = Clock::now();
         w->swap();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start - (captureEnd - captureStart)).count();
         totalMs += ms;
         s.worstFrameMs = std::max(s.worstFrameMs, ms);
+        allMs.push_back(ms);
+        if (std::chrono::duration<double>(start - runStart).count() >= 1.0) steadyMs.push_back(ms);
         if (lastFrame) break;
         if (!capture) pacer.wait();
     }
     s.meanFrameMs = s.frames ? totalMs / static_cast<double>(s.frames) : 0.0;
+    std::vector<double>& steady = steadyMs.empty() ? allMs : steadyMs;
+    if (!steady.empty()) {
+        s.worstSteadyFrameMs = *std::max_element(steady.begin(), steady.end());
+        std::nth_element(steady.begin(), steady.begin() + static_cast<std::ptrdiff_t>(steady.size() / 2), steady.end());
+        s.medianFrameMs = steady[steady.size() / 2];
+    }
     if (stats) *stats = s;
     if (std::string saveError; !recording.finish(saveError)) return fail(1, saveError);
     if (viewer && viewer->player() && viewer->player()->divergence()) engine::log::warning("[Replay] " + viewer->player()->divergenceMessage());

@@ -16,6 +16,10 @@ struct WindowRunStats {
     std::uint64_t frames = 0;
     double meanFrameMs = 0.0;  // wall time per frame, drawing and swapping included
     double worstFrameMs = 0.0;
+    // Of the frames after the first second of wall time (loading and the first
+    // draws of each kind are over by then); all frames when the run is shorter.
+    double medianFrameMs = 0.0;
+    double worstSteadyFrameMs = 0.0;
 };
 
 // Exit status: 0 after a run (closed, or --seconds elapsed), 1 when no window

@@ -1,5 +1,7 @@
 #include "engine/mesh/mesh.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -167,7 +169,21 @@ void FieldTraits<MeshPtr>::read(MeshPtr& v, const Json& j, ReadContext& ctx) {
             ctx.error("expected a generator name");
             return;
         }
-        if (MeshPtr m = generateMesh(it->get<std::string>(), j, ctx)) v = std::move(m);
+        // One mesh for every field that describes it the same way: a mesh is
+        // shared until someone asks for a copy to change (MeshFilter::mesh()), so
+        // a row of posts or cones is one mesh that can be drawn in one call.
+        static std::unordered_map<std::string, std::weak_ptr<Mesh>> generated;
+        const std::string key = j.dump();
+        if (auto found = generated.find(key); found != generated.end())
+            if (MeshPtr m = found->second.lock()) {
+                v = std::move(m);
+                return;
+            }
+        if (MeshPtr m = generateMesh(it->get<std::string>(), j, ctx)) {
+            if (generated.size() > 4096) std::erase_if(generated, [](const auto& e) { return e.second.expired(); });
+            generated[key] = m;
+            v = std::move(m);
+        }
         return;
     }
     if (auto it = j.find("model"); it != j.end()) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/math/math.h"
+#include "engine/render/contact_shadow.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/render_system.h"
 #include "engine/render/particle_system.h"
@@ -49,6 +50,11 @@ ResolvedMaterial resolve(const Material* m, const MaterialPropertyBlock& block) 
     r.emission = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z) ? glm::max(e, glm::vec3(0.0f)) : glm::vec3(0.0f);
     r.smoothness = std::isfinite(smoothness) ? std::clamp(smoothness, 0.0f, 1.0f) : 0.3f;
     r.texture = texture && texture->valid() ? texture : nullptr;
+    auto finiteOr = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    r.worldTiling = r.texture ? std::max(0.0f, finiteOr(m->worldTiling, 0.0f)) : 0.0f;
+    r.clearCoat = std::clamp(finiteOr(m->clearCoat, 0.0f), 0.0f, 1.0f);
+    r.markingLanes = std::clamp(m->markingLanes, 0, 16);
+    r.markingScale = glm::vec2(std::max(0.01f, finiteOr(m->markingScale.x, 1.0f)), std::max(0.01f, finiteOr(m->markingScale.y, 1.0f)));
     r.transparent = r.baseColor.w < 0.999f;
     return r;
 }
@@ -74,6 +80,12 @@ glm::vec4 linearColor(const Color& c) {
     return glm::vec4(fastSrgbToLinear(c.r), fastSrgbToLinear(c.g), fastSrgbToLinear(c.b), a);
 }
 
+bool overlaps(const Bounds& a, const Bounds& b) {
+    const glm::vec3 d = glm::abs(a.center - b.center);
+    const glm::vec3 e = a.extents + b.extents;
+    return d.x <= e.x && d.y <= e.y && d.z <= e.z;
+}
+
 // Distance from a point to a box (0 inside).
 float distanceToBox(const glm::vec3& p, const Bounds& b) {
     const glm::vec3 d = glm::max(glm::abs(p - b.center) - b.extents, glm::vec3(0.0f));
@@ -86,6 +98,7 @@ void FrameSubmission::clear() {
     instances.clear();
     draws.clear();
     lights.clear();
+    contactShadows.clear();
     sun = {};
     environment = {};
     // Keep each pass's lists allocated: a steady scene then builds without allocating.
@@ -122,6 +135,7 @@ void FrameBuilder::build(RenderSystem& system, const glm::vec2& screenSize, Fram
     out.environment.exposure = env.exposure > 0.0f ? env.exposure : 1.0f;
 
     gatherLights(system, out);
+    gatherContactShadows(system, out);
     collectCameraViews(system, screenSize, views_);
     gatherInstances(system, out);
 
@@ -169,6 +183,33 @@ void FrameBuilder::gatherLights(RenderSystem& system, FrameSubmission& out) {
     }
 }
 
+void FrameBuilder::gatherContactShadows(RenderSystem& system, FrameSubmission& out) {
+    shadowOwners_.clear();
+    for (const ContactShadow* cs : system.contactShadows()) {
+        if (!cs->isActiveAndEnabled() || out.contactShadows.size() >= 0xFFFF) continue;
+        const float strength = std::isfinite(cs->strength) ? std::clamp(cs->strength, 0.0f, 1.0f) : 0.0f;
+        const glm::vec2 half = glm::vec2(std::isfinite(cs->size.x) ? std::abs(cs->size.x) : 0.0f,
+                                         std::isfinite(cs->size.y) ? std::abs(cs->size.y) : 0.0f) * 0.5f;
+        const float height = std::isfinite(cs->height) ? cs->height : 0.0f;
+        if (strength <= 0.0f || half.x <= 0.0f || half.y <= 0.0f || height <= 0.0f) continue;
+        const Transform& t = cs->transform();
+        ContactShadowData d;
+        d.center = t.position() + glm::vec3(0.0f, std::isfinite(cs->lift) ? cs->lift : 0.0f, 0.0f);
+        const glm::vec3 right = t.right();
+        // The heading in the ground plane; an object on its side keeps the last sensible one.
+        const glm::vec2 flat(right.x, right.z);
+        d.axis = glm::dot(flat, flat) > 1e-6f ? glm::normalize(flat) : glm::vec2(1.0f, 0.0f);
+        d.halfSize = half;
+        d.height = height;
+        d.strength = strength;
+        const float reach = std::max(half.x, half.y);
+        d.bounds.center = d.center - glm::vec3(0.0f, height * 0.5f, 0.0f);
+        d.bounds.extents = glm::vec3(reach, height * 0.5f, reach);
+        out.contactShadows.push_back(d);
+        shadowOwners_.push_back(&t);
+    }
+}
+
 void FrameBuilder::gatherInstances(RenderSystem& system, FrameSubmission& out) {
     for (Renderer* r : system.renderers()) {
         bool visible = false;
@@ -191,6 +232,13 @@ void FrameBuilder::gatherInstances(RenderSystem& system, FrameSubmission& out) {
                     break;
                 }
             inst.seen = visible;
+            if (visible && inst.receiveShadows) {
+                // An object never darkens itself: a car's own underside stays as it is lit.
+                const Transform& own = r->transform();
+                for (std::size_t si = 0; si < out.contactShadows.size() && inst.contactShadowCount < kMaxContactShadowsPerDraw; ++si)
+                    if (overlaps(out.contactShadows[si].bounds, inst.bounds) && !own.isChildOf(*shadowOwners_[si]))
+                        inst.contactShadows[inst.contactShadowCount++] = static_cast<std::uint16_t>(si);
+            }
             const auto index = static_cast<std::uint32_t>(out.instances.size());
             out.instances.push_back(inst);
             const auto& slots = r->sharedMaterials();

@@ -14,6 +14,7 @@ class Scene;
 class Renderer;
 class ParticleSystem;
 class TrailRenderer;
+class Transform;
 
 // Fills a frame's widget overlay. The ui library installs its builder when its types are
 // registered: render draws whatever list it is given and knows no widgets. Without a builder a
@@ -28,6 +29,7 @@ public:
 
 private:
     void gatherLights(RenderSystem& system, FrameSubmission& out);
+    void gatherContactShadows(RenderSystem& system, FrameSubmission& out);
     void gatherInstances(RenderSystem& system, FrameSubmission& out);
     void fillCameraPass(CameraPass& pass, FrameSubmission& out);
     void assignLights(FrameSubmission& out);
@@ -43,6 +45,7 @@ private:
     std::vector<CameraView> views_;
     std::vector<std::pair<float, std::uint32_t>> sortScratch_;
     std::vector<VisibleParticles> particles_;  // seen by at least one camera this frame
+    std::vector<const Transform*> shadowOwners_;  // the object of each contact shadow, in order
 };
 
 // The sun's orthographic view-projection covering a camera's view up to

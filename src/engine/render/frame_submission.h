@@ -21,13 +21,25 @@ namespace engine {
 class Texture;
 
 inline constexpr int kMaxLightsPerDraw = 8;
+inline constexpr int kMaxContactShadowsPerDraw = 4;
 
 struct ResolvedMaterial {
     glm::vec4 baseColor{1.0f};  // linear RGB and alpha
     glm::vec3 emission{0.0f};   // linear, may exceed 1
     const Texture* texture = nullptr;
     float smoothness = 0.3f;
+    float worldTiling = 0.0f;  // metres per texture repeat in world space; 0: mesh UVs
+    float clearCoat = 0.0f;
+    int markingLanes = 0;
+    glm::vec2 markingScale{1.0f};
     bool transparent = false;
+
+    // Draws that compare equal can share one instanced draw.
+    bool sameLook(const ResolvedMaterial& o) const {
+        return baseColor == o.baseColor && emission == o.emission && texture == o.texture && smoothness == o.smoothness &&
+               worldTiling == o.worldTiling && clearCoat == o.clearCoat && markingLanes == o.markingLanes &&
+               markingScale == o.markingScale && transparent == o.transparent;
+    }
 };
 
 // One renderer's mesh and placement this frame.
@@ -43,6 +55,19 @@ struct RenderInstance {
     bool seen = false;  // by at least one camera
     std::uint8_t lightCount = 0;
     std::array<std::uint16_t, kMaxLightsPerDraw> lights{};  // into FrameSubmission::lights
+    std::uint8_t contactShadowCount = 0;
+    std::array<std::uint16_t, kMaxContactShadowsPerDraw> contactShadows{};  // into FrameSubmission::contactShadows
+};
+
+// A soft patch darkening what lies under an object: an ellipse in the ground
+// plane, turned with the object's heading.
+struct ContactShadowData {
+    glm::vec3 center{0.0f};
+    glm::vec2 axis{1.0f, 0.0f};  // the footprint's local X in world X and Z, unit
+    glm::vec2 halfSize{0.5f};    // across and along
+    float height = 1.0f;
+    float strength = 0.7f;
+    Bounds bounds;  // the box it can darken
 };
 
 // One sub-mesh of an instance with its material.
@@ -139,6 +164,7 @@ struct FrameSubmission {
     std::vector<RenderInstance> instances;
     std::vector<DrawCall> draws;
     std::vector<LightData> lights;
+    std::vector<ContactShadowData> contactShadows;
     std::vector<RibbonVertex> ribbonVertices;
     std::vector<std::uint32_t> ribbonIndices;
     std::vector<RibbonBatch> ribbons;

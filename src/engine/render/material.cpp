@@ -70,6 +70,10 @@ void Material::reflect(Fields& f) {
     f("emission", emissionColor);
     f("emissionTint", emissionTint);
     f("smoothness", smoothness);
+    f("worldTiling", worldTiling);
+    f("clearCoat", clearCoat);
+    f("markingLanes", markingLanes);
+    f("markingScale", markingScale);
 }
 
 std::optional<Color> MaterialPropertyBlock::color(int id) const {

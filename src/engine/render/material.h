@@ -40,6 +40,19 @@ public:
     Color emissionColor = Color::black();  // linear, may exceed 1
     Color emissionTint = Color::white();   // linear filter on the emission (material or property block)
     float smoothness = 0.3f;               // 0 matte .. 1 mirror-like highlights
+    // Metres that one repeat of the texture covers when it is laid in world
+    // space (ground, walls: no UVs needed, and a generated surface's texel is
+    // taken times two so the colour stays the same on average); 0 uses the
+    // mesh's UVs and the texture as it is.
+    float worldTiling = 0.0f;
+    // A clear lacquer over the colour (car paint): a sharp second highlight
+    // and the sky mirrored at grazing angles, 0 .. 1.
+    float clearCoat = 0.0f;
+    // Painted road lines laid by the mesh's UVs (u across the road, v along
+    // it): white edge lines and, with more than one lane, dashed lines between
+    // the lanes. 0 lanes paints nothing.
+    int markingLanes = 0;
+    glm::vec2 markingScale{1.0f, 1.0f};  // metres per UV unit across and along the road
 
     // Properties by identifier: the four of the lit shader map onto the fields
     // above; any other name is kept (and answered) but not drawn.

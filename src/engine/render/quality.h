@@ -1,7 +1,19 @@
 #pragma once
 // Named quality levels, lowest first. Each level sets what the renderer spends:
-// shadow map resolution and filtering, multisampling, how many local lights
-// reach a surface, and the particle budget the effects honour.
+// the resolution the scene is drawn at, shadow map resolution and filtering,
+// multisampling, how many local lights reach a surface, how much detail the
+// sky and the ground textures get, and the particle budget the effects honour.
+//
+//   "Very Low"  half resolution, no sun shadows (contact shadows only), flat
+//               sky without clouds, one texture scale: for the slowest machines.
+//   "Low"       two thirds resolution, no sun shadow map (the cars' contact
+//               shadows stay), clouds and two texture scales: for a machine
+//               without a GPU.
+//   "Medium"    full resolution, filtered shadows out to 60 m.
+//   "High"      the default: as Medium with anisotropic filtering, farther
+//               shadows, more lights and particles.
+//   "Very High" 2x multisampling, wider shadow filtering.
+//   "Ultra"     4x multisampling, the largest shadow map.
 
 #include <string>
 #include <vector>
@@ -15,6 +27,10 @@ struct Settings {
     int msaaSamples = 0;          // 0 or 2, 4, 8 (limited to what the GPU offers)
     int maxLocalLights = 0;       // point and spot lights per surface, <= 8
     int particleBudget = 0;       // live particles per system
+    float renderScale = 1.0f;     // scene resolution over the window's, (0, 1]; widgets stay sharp
+    int skyDetail = 0;            // noise octaves of the clouds; 0 = a clear sky
+    float anisotropy = 1.0f;      // texture filtering across oblique surfaces (1 = none)
+    bool surfaceDetail = false;   // a second, larger texture scale against visible repetition
 };
 
 // "Very Low", "Low", "Medium", "High", "Very High", "Ultra".

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/camera.h"
+#include "engine/render/contact_shadow.h"
 #include "engine/render/light.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/renderer.h"
@@ -28,6 +29,8 @@ void RenderSystem::add(Light& l) { addOnce(lights_, &l); }
 void RenderSystem::remove(Light& l) { erase(lights_, &l); }
 void RenderSystem::add(RenderEnvironment& e) { addOnce(environments_, &e); }
 void RenderSystem::remove(RenderEnvironment& e) { erase(environments_, &e); }
+void RenderSystem::add(ContactShadow& s) { addOnce(contactShadows_, &s); }
+void RenderSystem::remove(ContactShadow& s) { erase(contactShadows_, &s); }
 
 std::vector<Camera*> RenderSystem::camerasInDrawOrder() const {
     std::vector<Camera*> out;
@@ -45,6 +48,7 @@ void RenderSystem::componentDestroyed(Component& c) {
     else if (auto* cam = dynamic_cast<Camera*>(&c)) remove(*cam);
     else if (auto* l = dynamic_cast<Light*>(&c)) remove(*l);
     else if (auto* e = dynamic_cast<RenderEnvironment*>(&c)) remove(*e);
+    else if (auto* s = dynamic_cast<ContactShadow*>(&c)) remove(*s);
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@ class Renderer;
 class Camera;
 class Light;
 class RenderEnvironment;
+class ContactShadow;
 
 class RenderSystem : public SceneSystem {
 public:
@@ -28,11 +29,14 @@ public:
     void remove(Light& l);
     void add(RenderEnvironment& e);
     void remove(RenderEnvironment& e);
+    void add(ContactShadow& s);
+    void remove(ContactShadow& s);
 
     // In the order they were enabled.
     const std::vector<Renderer*>& renderers() const { return renderers_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<ContactShadow*>& contactShadows() const { return contactShadows_; }
     // The first enabled environment, or nullptr for the defaults.
     const RenderEnvironment* environment() const { return environments_.empty() ? nullptr : environments_.front(); }
     // Enabled cameras by depth (ties: enable order).
@@ -56,6 +60,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<RenderEnvironment*> environments_;
+    std::vector<ContactShadow*> contactShadows_;
     std::uint64_t evaluatedFrames_ = 0;
     std::vector<CameraView> onDemandViews_;
     bool onDemand_ = false;

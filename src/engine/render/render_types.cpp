@@ -4,6 +4,7 @@
 #include "engine/mesh/mesh_filter.h"
 #include "engine/render/animation_controller.h"
 #include "engine/render/camera.h"
+#include "engine/render/contact_shadow.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_environment.h"
@@ -22,6 +23,7 @@ void registerRenderTypes() {
     r.addComponent<AnimationController>();
     r.addComponent<ParticleSystem>();
     r.addComponent<TrailRenderer>();
+    r.addComponent<ContactShadow>();
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include "engine/render/surface_textures.h"
+
 #include <map>
 
 #include "engine/core/resources.h"
@@ -59,6 +61,20 @@ std::map<std::string, TexturePtr>& cache() {
 }  // namespace
 
 TexturePtr textureAsset(const std::string& fileName, std::string& error) {
+    if (fileName.rfind(kGeneratedTexturePrefix, 0) == 0) {
+        // Drawn once per process and shared, like a file.
+        if (auto it = cache().find(fileName); it != cache().end()) return it->second;
+        const std::string surface = fileName.substr(std::string(kGeneratedTexturePrefix).size());
+        TexturePtr t = generateSurfaceTexture(surface);
+        if (!t) {
+            std::string known;
+            for (const auto& n : generatedSurfaceNames()) known += (known.empty() ? "" : ", ") + n;
+            error = "no generated texture \"" + surface + "\" (there are " + known + ")";
+            return nullptr;
+        }
+        cache()[fileName] = t;
+        return t;
+    }
     const std::string path = (resources().root() / "textures" / fileName).string();
     if (auto it = cache().find(path); it != cache().end()) return it->second;
     TexturePtr t = loadTextureFile(path, error);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/render/contact_shadow.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/light.h"
 #include "engine/render/quality.h"
@@ -176,10 +179,17 @@ TEST_F(RenderFrame, NoShadowsOnTheLowestLevelOrWithoutASun) {
     quality::setLevel(0);
     build();
     EXPECT_FALSE(frame.cameras.at(0).shadow.enabled);
-    quality::setLevel(1);
-    build();
-    EXPECT_TRUE(frame.cameras.at(0).shadow.enabled);
-    EXPECT_EQ(frame.cameras.at(0).shadow.mapSize, quality::settings().shadowMapSize);
+    // Every level with a shadow map draws it, at its size; every level without draws none.
+    int withShadows = 0;
+    for (int level = 0; level < quality::count(); ++level) {
+        quality::setLevel(level);
+        build();
+        const bool mapped = quality::settings().shadowMapSize > 0;
+        EXPECT_EQ(frame.cameras.at(0).shadow.enabled, mapped) << level;
+        if (mapped) EXPECT_EQ(frame.cameras.at(0).shadow.mapSize, quality::settings().shadowMapSize) << level;
+        withShadows += mapped;
+    }
+    EXPECT_GE(withShadows, 3);
 }
 
 TEST_F(RenderFrame, EmissionFromTheBlockIsFilteredByTheMaterialsTint) {
@@ -215,6 +225,136 @@ TEST_F(RenderFrame, UnusableValuesAreSanitised) {
     const glm::mat4 vp = frame.cameras.at(0).view.viewProjection;
     for (int c = 0; c < 4; ++c)
         for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(vp[c][k]));
+}
+
+}  // namespace
+
+namespace {
+
+// Contact shadows: what lies under the object gets them, the object itself and
+// what is out of reach does not, and a shadow without size or strength is none.
+class RenderContactShadows : public RenderFrame {
+protected:
+    ContactShadow* shadowed(const glm::vec3& position) {
+        SceneObject* car = scene.createObject("Car");
+        car->transform().setPosition(position);
+        auto* body = box({0, 0, 0}, 1.0f);
+        body->object().setParent(car, false);
+        body->object().transform().setLocalPosition({0, 0.5f, 0});
+        auto* s = car->addComponent<ContactShadow>();
+        s->size = {2.0f, 4.0f};
+        s->height = 1.0f;
+        return s;
+    }
+    // The contact shadows the instance drawn by `r` receives.
+    int shadowsOn(const Renderer* r) const {
+        for (const DrawCall& d : frame.draws) {
+            const RenderInstance& inst = frame.instances[d.instance];
+            const auto* mr = dynamic_cast<const MeshRenderer*>(r);
+            if (mr && inst.mesh == mr->drawnMesh()) return inst.contactShadowCount;
+        }
+        return -1;
+    }
+};
+
+TEST_F(RenderContactShadows, TheGroundUnderACarReceivesItsShadowAndTheCarDoesNot) {
+    camera({0, 3, -10});
+    MeshRenderer* ground = box({0, -0.5f, 0}, 1.0f);
+    ground->object().transform().setLocalScale({20.0f, 1.0f, 20.0f});
+    MeshRenderer* faraway = box({0, -0.5f, 0}, 1.0f);
+    faraway->object().transform().setPosition({0, -0.5f, 30.0f});
+    ContactShadow* s = shadowed({0, 0.1f, 0});
+    const auto* body = s->object().transform().child(0)->object().getComponent<MeshRenderer>();
+    build();
+    ASSERT_EQ(frame.contactShadows.size(), 1u);
+    const ContactShadowData& d = frame.contactShadows[0];
+    EXPECT_NEAR(d.center.y, 0.1f, 1e-5f);
+    EXPECT_NEAR(d.halfSize.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(d.halfSize.y, 2.0f, 1e-5f);
+    EXPECT_EQ(shadowsOn(ground), 1);
+    EXPECT_EQ(shadowsOn(faraway), 0);
+    EXPECT_EQ(shadowsOn(body), 0) << "a car darkens its own paint";
+
+    // Turned a quarter round, the footprint's across axis follows.
+    s->object().transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    build();
+    EXPECT_NEAR(std::fabs(frame.contactShadows[0].axis.y), 1.0f, 1e-4f);
+}
+
+TEST_F(RenderContactShadows, ShadowsWithoutSizeStrengthOrHeightAreLeftOut) {
+    camera({0, 3, -10});
+    box({0, -0.5f, 0}, 1.0f)->object().transform().setLocalScale({20.0f, 1.0f, 20.0f});
+    struct Case {
+        glm::vec2 size;
+        float height, strength;
+        bool kept;
+    } cases[] = {
+        {{2, 4}, 1.0f, 0.7f, true},
+        {{0, 4}, 1.0f, 0.7f, false},
+        {{2, 4}, 0.0f, 0.7f, false},
+        {{2, 4}, 1.0f, 0.0f, false},
+        {{2, 4}, 1.0f, std::nanf(""), false},
+        {{std::nanf(""), 4}, 1.0f, 0.7f, false},
+        {{-2, -4}, 1.0f, 3.0f, true},  // sizes taken as lengths, strength limited to 1
+    };
+    ContactShadow* s = shadowed({0, 0.1f, 0});
+    for (const Case& c : cases) {
+        s->size = c.size;
+        s->height = c.height;
+        s->strength = c.strength;
+        build();
+        ASSERT_EQ(frame.contactShadows.size(), c.kept ? 1u : 0u) << c.size.x << " " << c.height << " " << c.strength;
+        if (c.kept) {
+            EXPECT_LE(frame.contactShadows[0].strength, 1.0f);
+            EXPECT_GT(frame.contactShadows[0].halfSize.x, 0.0f);
+        }
+    }
+}
+
+TEST_F(RenderFrame, SurfaceLooksReachTheDrawsWithinTheirRanges) {
+    camera({0, 0, 0});
+    struct Case {
+        float tiling, clearCoat;
+        int lanes;
+        glm::vec2 scale;
+        bool textured;
+        float wantTiling, wantCoat;
+        int wantLanes;
+    } cases[] = {
+        {3.0f, 1.0f, 4, {24, 100}, true, 3.0f, 1.0f, 4},
+        {3.0f, 0.5f, 2, {8, 190}, false, 0.0f, 0.5f, 2},  // no texture: nothing to lay in world space
+        {-2.0f, 7.0f, -3, {24, 100}, true, 0.0f, 1.0f, 0},
+        {std::nanf(""), std::nanf(""), 99, {std::nanf(""), 0}, true, 0.0f, 0.0f, 16},
+    };
+    const TexturePtr grain = makeSolidTexture(2, 2, 0x808080FFu);
+    std::vector<const MeshRenderer*> boxes;
+    float z = 5.0f;
+    for (const Case& c : cases) {
+        auto m = std::make_shared<Material>();
+        m->texture = c.textured ? grain : nullptr;
+        m->worldTiling = c.tiling;
+        m->clearCoat = c.clearCoat;
+        m->markingLanes = c.lanes;
+        m->markingScale = c.scale;
+        MeshRenderer* r = box({0, 0, z});
+        r->setSharedMaterial(m);
+        boxes.push_back(r);
+        z += 3.0f;
+    }
+    build();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        const DrawCall* draw = nullptr;
+        for (const DrawCall& d : frame.draws)
+            if (frame.instances[d.instance].mesh == boxes[i]->drawnMesh()) draw = &d;
+        ASSERT_NE(draw, nullptr);
+        const ResolvedMaterial& r = draw->material;
+        EXPECT_FLOAT_EQ(r.worldTiling, c.wantTiling);
+        EXPECT_FLOAT_EQ(r.clearCoat, c.wantCoat);
+        EXPECT_EQ(r.markingLanes, c.wantLanes);
+        EXPECT_TRUE(std::isfinite(r.markingScale.x) && r.markingScale.x > 0.0f && r.markingScale.y > 0.0f);
+    }
 }
 
 }  // namespace

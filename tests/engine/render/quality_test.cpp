@@ -54,7 +54,17 @@ TEST_F(RenderQuality, HigherLevelsNeverSpendLess) {
         EXPECT_GE(hi.msaaSamples, lo.msaaSamples) << i;
         EXPECT_GE(hi.particleBudget, lo.particleBudget) << i;
         EXPECT_GE(hi.maxLocalLights, lo.maxLocalLights) << i;
+        EXPECT_GE(hi.renderScale, lo.renderScale) << i;
+        EXPECT_GE(hi.skyDetail, lo.skyDetail) << i;
+        EXPECT_GE(hi.anisotropy, lo.anisotropy) << i;
+        EXPECT_GE(hi.surfaceDetail, lo.surfaceDetail) << i;
     }
+    for (int i = 0; i < quality::count(); ++i) {
+        EXPECT_GT(quality::settingsFor(i).renderScale, 0.0f) << i;
+        EXPECT_LE(quality::settingsFor(i).renderScale, 1.0f) << i;
+    }
+    // The default draws at the window's own resolution.
+    EXPECT_EQ(quality::settingsFor(quality::level()).renderScale, 1.0f);
     const auto& lowest = quality::settingsFor(0);
     const auto& highest = quality::settingsFor(quality::count() - 1);
     EXPECT_LT(lowest.shadowMapSize, highest.shadowMapSize);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/perlin_noise.h"
 #include "engine/render/gl/gl_shaders.h"
+#include "engine/render/gl/gl_warm_up.h"
+#include "engine/render/surface_textures.h"
 #include "engine/render/texture.h"
 
 namespace engine::gl {
@@ -15,6 +18,11 @@ constexpr GLint kTextureUnitBase = 0;
 constexpr GLint kTextureUnitShadow = 1;
 constexpr GLint kTextureUnitDepth = 2;
 constexpr int kPuffSize = 64;
+constexpr int kCloudNoiseSize = 128;
+
+// The clouds' noise: the sky samples this tile at a few scales, far cheaper
+// per pixel than computing noise in the shader.
+std::vector<std::uint8_t> makeCloudNoise() { return tilingNoise(kCloudNoiseSize, 8, 3, 71); }
 
 // A white puff: alpha falls off smoothly from the middle, broken up by noise so
 // overlapping puffs read as smoke rather than discs.
@@ -32,6 +40,12 @@ std::vector<std::uint8_t> makePuff() {
             rgba[static_cast<std::size_t>((y * kPuffSize + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
         }
     return rgba;
+}
+
+bool evenlyScaled(const glm::mat4& m) {
+    const float x = glm::length(glm::vec3(m[0])), y = glm::length(glm::vec3(m[1])), z = glm::length(glm::vec3(m[2]));
+    const float most = std::max({x, y, z});
+    return most > 0.0f && std::min({x, y, z}) > most * 0.999f;
 }
 
 // Light on smoke and on the road, without shadows: the sky's ambient plus the sun.
@@ -54,9 +68,13 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 }
 
 bool GlRenderer::init(std::string& error) {
-    const bool built = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment) &&
-                       shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
-                       sky_.build("sky", shaders::kFullScreenVertex, shaders::kSkyFragment) &&
+    // Every variant is built here, before the first frame, never on the way.
+    const std::string version = "#version 330 core\n", instanced = version + "#define INSTANCED 1\n";
+    const bool built = lit_.build("lit", (version + shaders::kLitVertexBody).c_str(), shaders::kLitFragment) &&
+                       litInstanced_.build("lit instanced", (instanced + shaders::kLitVertexBody).c_str(), shaders::kLitFragment) &&
+                       shadow_.build("shadow", (version + shaders::kShadowVertexBody).c_str(), shaders::kShadowFragment) &&
+                       shadowInstanced_.build("shadow instanced", (instanced + shaders::kShadowVertexBody).c_str(), shaders::kShadowFragment) &&
+                       sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
                        post_.build("post", shaders::kFullScreenVertex, shaders::kPostFragment) &&
                        ui_.build("ui", shaders::kUiVertex, shaders::kUiFragment) &&
                        sprite_.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
@@ -110,6 +128,36 @@ bool GlRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    glGenBuffers(1, &instanceVbo_);
+    glGenSamplers(1, &surfaceSampler_);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(surfaceSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A software rasteriser filters anisotropically by brute force, and builds
+    // that code path for seconds on first use: there it stays off.
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("Software") != std::string::npos;
+    const bool anisotropic = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                             epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    if (anisotropic && !software) {
+        GLfloat most = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        maxAnisotropy_ = std::max(1.0f, most);
+    }
+
+    const std::vector<std::uint8_t> cloud = makeCloudNoise();
+    glGenTextures(1, &cloudTexture_);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudNoiseSize, kCloudNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, cloud.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -119,6 +167,7 @@ bool GlRenderer::init(std::string& error) {
 
     log::info(str("OpenGL: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    warmUp();
     return true;
 }
 
@@ -133,11 +182,110 @@ GlRenderer::~GlRenderer() {
     if (ribbonVbo_) glDeleteBuffers(1, &ribbonVbo_);
     if (ribbonIbo_) glDeleteBuffers(1, &ribbonIbo_);
     if (puffTexture_) glDeleteTextures(1, &puffTexture_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (cloudTexture_) glDeleteTextures(1, &cloudTexture_);
+    if (surfaceSampler_) glDeleteSamplers(1, &surfaceSampler_);
+}
+
+std::size_t GlRenderer::RunKeyHash::operator()(const RunKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.mesh);
+    h ^= std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k.firstIndex) << 32) | k.indexCount) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<const void*>()(k.texture) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<float>()(k.color) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+glm::ivec4 GlRenderer::scenePixels(const Rect& r) const {
+    const glm::vec2 lo = r.min * sceneScale_, hi = r.max() * sceneScale_;
+    const GLint x = static_cast<GLint>(std::floor(lo.x)), y = static_cast<GLint>(std::floor(lo.y));
+    const GLint w = std::max(1, static_cast<int>(std::ceil(hi.x)) - x), h = std::max(1, static_cast<int>(std::ceil(hi.y)) - y);
+    return {x, y, w, h};
+}
+
+void GlRenderer::groupDraws(const FrameSubmission& frame, const std::vector<std::uint32_t>& list, bool shadowPass) {
+    runCount_ = 0;
+    runIndex_.clear();
+    instanceMatrices_.clear();
+    for (std::uint32_t di : list) {
+        const DrawCall& d = frame.draws[di];
+        const RenderInstance& inst = frame.instances[d.instance];
+        // Lights and contact shadows are per surface, and a mirrored one winds the other way: those stay single.
+        // The instanced lit program turns normals by the placement itself, right only for even scaling.
+        const bool single = glm::determinant(glm::mat3(inst.model)) < 0.0f ||
+                            (!shadowPass && (inst.lightCount > 0 || inst.contactShadowCount > 0 || !evenlyScaled(inst.model)));
+        std::size_t run = SIZE_MAX;
+        const RunKey key{inst.meshId, d.range.firstIndex, d.range.indexCount, shadowPass ? nullptr : d.material.texture,
+                         shadowPass ? 0.0f : d.material.baseColor.x};
+        if (!single) {
+            auto [lo, hi] = runIndex_.equal_range(key);
+            for (auto it = lo; it != hi; ++it) {
+                const DrawCall& first = frame.draws[runs_[it->second].firstDraw];
+                if (shadowPass || (first.material.sameLook(d.material) &&
+                                   frame.instances[first.instance].receiveShadows == inst.receiveShadows)) {
+                    run = it->second;
+                    break;
+                }
+            }
+        }
+        if (run == SIZE_MAX) {
+            run = runCount_++;
+            if (runs_.size() < runCount_) runs_.emplace_back();
+            runs_[run].firstDraw = di;
+            runs_[run].members.clear();  // storage kept from earlier frames
+            if (!single) runIndex_.emplace(key, run);
+        }
+        runs_[run].members.push_back(di);
+    }
+    for (std::size_t i = 0; i < runCount_; ++i) {
+        DrawRun& r = runs_[i];
+        if (r.members.size() < 2) continue;
+        r.firstMatrix = static_cast<std::uint32_t>(instanceMatrices_.size());
+        for (std::uint32_t di : r.members) instanceMatrices_.push_back(frame.instances[frame.draws[di].instance].model);
+    }
+    if (instanceMatrices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Grown rarely and by doubling. Fresh storage of the same size for every
+    // pass: writing into the storage the shadow pass still reads would make
+    // the driver wait for that pass to finish.
+    if (instanceMatrices_.size() > instanceCapacity_)
+        instanceCapacity_ = std::max<std::size_t>(instanceMatrices_.size(), std::max<std::size_t>(256, instanceCapacity_ * 2));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceMatrices_.size() * sizeof(glm::mat4)), instanceMatrices_.data());
+}
+
+void GlRenderer::bindInstanceMatrices(std::uint32_t firstMatrix) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::uintptr_t base = static_cast<std::uintptr_t>(firstMatrix) * sizeof(glm::mat4);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(3 + c, 1);
+    }
+}
+
+void GlRenderer::unbindInstanceMatrices() {
+    for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
+}
+
+void GlRenderer::warmUp() {
+    const WarmUpFrame warm;
+    render(warm.frame());
+    glFinish();
+    // Its textures and mesh go with it; the GPU copies would only wait to be released.
+    cache_.endFrame(0);
 }
 
 void GlRenderer::render(const FrameSubmission& frame) {
     screen_ = glm::max(glm::ivec2(frame.screen), glm::ivec2(1));
-    if (!targets_.ensure(screen_, frame.quality.msaaSamples)) {
+    const float scale = std::isfinite(frame.quality.renderScale) ? std::clamp(frame.quality.renderScale, 0.25f, 1.0f) : 1.0f;
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(screen_) * scale)), glm::ivec2(1));
+    sceneScale_ = glm::vec2(sceneSize) / glm::vec2(screen_);
+    const float anisotropy = std::clamp(frame.quality.anisotropy, 1.0f, maxAnisotropy_);
+    if (anisotropy != samplerAnisotropy_ && maxAnisotropy_ > 1.0f) {
+        glSamplerParameterf(surfaceSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        samplerAnisotropy_ = anisotropy;
+    }
+    if (!targets_.ensure(sceneSize, frame.quality.msaaSamples)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screen_.x, screen_.y);
         glClearColor(0, 0, 0, 1);
@@ -146,7 +294,7 @@ void GlRenderer::render(const FrameSubmission& frame) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.drawFramebuffer());
-    glViewport(0, 0, screen_.x, screen_.y);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -168,6 +316,12 @@ void GlRenderer::render(const FrameSubmission& frame) {
     drawPost(frame);
     drawUi(frame.ui, screen_);
     cache_.endFrame();
+    // A mistake in a draw shows up here, once per frame, rather than as a wrong picture.
+    for (GLenum e = glGetError(), n = 0; e != GL_NO_ERROR && n < 8; e = glGetError(), ++n) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(e));
+        log::error(str("OpenGL error ", code, " while drawing a frame"));
+    }
 }
 
 void GlRenderer::drawShadow(const FrameSubmission& frame, const CameraPass& pass) {
@@ -183,26 +337,41 @@ void GlRenderer::drawShadow(const FrameSubmission& frame, const CameraPass& pass
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    shadow_.use();
-    shadow_.set("uLightViewProjection", pass.shadow.lightViewProjection);
-    for (std::uint32_t di : pass.shadow.casters) {
-        const DrawCall& d = frame.draws[di];
+    for (Program* p : {&shadowInstanced_, &shadow_}) {
+        p->use();
+        p->set("uLightViewProjection", pass.shadow.lightViewProjection);
+    }
+    groupDraws(frame, pass.shadow.casters, true);
+    Program* current = &shadow_;
+    for (std::size_t ri = 0; ri < runCount_; ++ri) {
+        const DrawRun& run = runs_[ri];
+        const DrawCall& d = frame.draws[run.firstDraw];
         const RenderInstance& inst = frame.instances[d.instance];
         glBindVertexArray(cache_.mesh(*inst.mesh));
-        shadow_.set("uModel", inst.model);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)));
+        const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t));
+        Program* wanted = run.members.size() > 1 ? &shadowInstanced_ : &shadow_;
+        if (wanted != current) {
+            wanted->use();
+            current = wanted;
+        }
+        if (run.members.size() > 1) {
+            bindInstanceMatrices(run.firstMatrix);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset,
+                                    static_cast<GLsizei>(run.members.size()));
+            unbindInstanceMatrices();
+        } else {
+            shadow_.set("uModel", inst.model);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset);
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.drawFramebuffer());
-    const Rect& r = pass.view.viewport;
-    const GLint x = static_cast<GLint>(std::floor(r.min.x)), y = static_cast<GLint>(std::floor(r.min.y));
-    const GLsizei w = std::max(1, static_cast<int>(std::ceil(r.max().x)) - x), h = std::max(1, static_cast<int>(std::ceil(r.max().y)) - y);
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+    const glm::ivec4 px = scenePixels(pass.view.viewport);
+    glViewport(px.x, px.y, px.z, px.w);
+    glScissor(px.x, px.y, px.z, px.w);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (pass.clear) {
@@ -214,36 +383,12 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
             break;
         case CameraClear::Nothing: break;
     }
-    if (pass.clear == CameraClear::Sky) drawSky(frame, pass);
-
-    lit_.use();
-    const EnvironmentData& env = frame.environment;
-    lit_.set("uViewProjection", pass.view.viewProjection);
-    lit_.set("uCameraPos", pass.view.position);
-    lit_.set("uSkyTop", env.skyTop);
-    lit_.set("uSkyHorizon", env.skyHorizon);
-    lit_.set("uGround", env.ground);
-    lit_.set("uAmbient", env.ambientIntensity);
-    lit_.set("uFogDensity", env.fogDensity);
-    lit_.set("uSunPresent", frame.sun.present ? 1 : 0);
-    lit_.set("uSunDirection", frame.sun.direction);
-    lit_.set("uSunRadiance", frame.sun.radiance);
-    lit_.set("uTexture", kTextureUnitBase);
-    lit_.set("uShadowMap", kTextureUnitShadow);
     const bool shadows = pass.shadow.enabled && !pass.shadow.casters.empty() && shadowMap_.size() > 0;
-    lit_.set("uShadows", shadows ? 1 : 0);
+    setCameraUniforms(litInstanced_, frame, pass, shadows);
+    setCameraUniforms(lit_, frame, pass, shadows);
+    surface_ = &lit_;
     glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
-    if (shadows) {
-        const float texel = 1.0f / static_cast<float>(shadowMap_.size());
-        // World size of one shadow texel: the volume's width over the map's resolution.
-        const float worldTexel = 2.0f / pass.shadow.lightViewProjection[0][0] * texel;
-        lit_.set("uLightViewProjection", pass.shadow.lightViewProjection);
-        lit_.set("uShadowRadius", pass.shadow.filterRadius);
-        lit_.set("uShadowTexel", texel);
-        lit_.set("uShadowNormalOffset", worldTexel * 1.5f);
-        lit_.set("uShadowDistance", std::max(1.0f, frame.quality.shadowDistance));
-    }
     glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
 
     glEnable(GL_DEPTH_TEST);
@@ -253,7 +398,9 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     glFrontFace(GL_CW);
     frontFaceFlipped_ = false;
     glDisable(GL_BLEND);
-    drawSurfaces(frame, pass, pass.opaque);
+    drawSurfaces(frame, pass, pass.opaque, true);
+    // After the opaque surfaces: only what they leave uncovered pays for the sky.
+    if (pass.clear == CameraClear::Sky) drawSky(frame, pass);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -261,13 +408,51 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     if (!pass.ribbons.empty()) drawRibbons(frame, pass);
     if (!pass.transparent.empty()) {
         lit_.use();
+        surface_ = &lit_;
         glEnable(GL_CULL_FACE);
-        drawSurfaces(frame, pass, pass.transparent);
+        drawSurfaces(frame, pass, pass.transparent, false);
     }
     if (!pass.spriteBatches.empty()) drawSprites(frame, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::setCameraUniforms(Program& p, const FrameSubmission& frame, const CameraPass& pass, bool shadows) {
+    p.use();
+    const EnvironmentData& env = frame.environment;
+    p.set("uViewProjection", pass.view.viewProjection);
+    p.set("uCameraPos", pass.view.position);
+    p.set("uSkyTop", env.skyTop);
+    p.set("uSkyHorizon", env.skyHorizon);
+    p.set("uGround", env.ground);
+    p.set("uAmbient", env.ambientIntensity);
+    p.set("uFogDensity", env.fogDensity);
+    p.set("uSunPresent", frame.sun.present ? 1 : 0);
+    p.set("uSunDirection", frame.sun.direction);
+    p.set("uSunRadiance", frame.sun.radiance);
+    p.set("uSurfaceDetail", frame.quality.surfaceDetail ? 1 : 0);
+    p.set("uTexture", kTextureUnitBase);
+    p.set("uShadowMap", kTextureUnitShadow);
+    p.set("uShadows", shadows ? 1 : 0);
+    p.set("uLightCount", 0);
+    p.set("uContactCount", 0);
+    if (shadows) {
+        const float texel = 1.0f / static_cast<float>(shadowMap_.size());
+        // World size of one shadow texel: the volume's width over the map's resolution.
+        const float worldTexel = 2.0f / pass.shadow.lightViewProjection[0][0] * texel;
+        p.set("uLightViewProjection", pass.shadow.lightViewProjection);
+        p.set("uShadowRadius", pass.shadow.filterRadius);
+        p.set("uShadowTexel", texel);
+        p.set("uShadowNormalOffset", worldTexel * 1.5f);
+        p.set("uShadowDistance", std::max(1.0f, frame.quality.shadowDistance));
+    }
+}
+
+void GlRenderer::useSurfaceProgram(Program& p) {
+    if (surface_ == &p) return;
+    p.use();
+    surface_ = &p;
 }
 
 void GlRenderer::drawRibbons(const FrameSubmission& frame, const CameraPass& pass) {
@@ -296,9 +481,9 @@ void GlRenderer::drawRibbons(const FrameSubmission& frame, const CameraPass& pas
 }
 
 void GlRenderer::drawSprites(const FrameSubmission& frame, const CameraPass& pass) {
-    const Rect& r = pass.view.viewport;
-    const glm::ivec2 lo(static_cast<int>(std::floor(r.min.x)), static_cast<int>(std::floor(r.min.y)));
-    const glm::ivec2 hi(static_cast<int>(std::ceil(r.max().x)), static_cast<int>(std::ceil(r.max().y)));
+    const glm::ivec4 px = scenePixels(pass.view.viewport);
+    const glm::ivec2 lo(px.x, px.y);
+    const glm::ivec2 hi(px.x + px.z, px.y + px.w);
     const glm::ivec2 origin = glm::clamp(lo, glm::ivec2(0), targets_.size());
     const glm::ivec2 extent = glm::clamp(hi, glm::ivec2(0), targets_.size()) - origin;
     const bool softDepth = depthCopy_.copy(targets_.drawFramebuffer(), targets_.size(), origin, extent);
@@ -355,17 +540,25 @@ void GlRenderer::drawSky(const FrameSubmission& frame, const CameraPass& pass) {
     sky_.set("uSunPresent", frame.sun.present ? 1 : 0);
     sky_.set("uSunDirection", frame.sun.direction);
     sky_.set("uSunRadiance", frame.sun.radiance);
-    glDisable(GL_DEPTH_TEST);
+    sky_.set("uCloudOctaves", std::clamp(frame.quality.skyDetail, 0, 8));
+    sky_.set("uCloudNoise", kTextureUnitBase);
+    glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    lit_.use();
+    surface_ = &lit_;
 }
 
 void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst) {
-    lit_.set("uModel", inst.model);
-    lit_.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(inst.model))));
+    surface_->set("uModel", inst.model);
+    surface_->set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(inst.model))));
     glm::vec4 posRange[kMaxLightsPerDraw], radianceType[kMaxLightsPerDraw], dirCos[kMaxLightsPerDraw];
     float cosInner[kMaxLightsPerDraw];
     const int n = inst.lightCount;
@@ -376,12 +569,27 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
         dirCos[i] = glm::vec4(l.direction, l.cosOuter);
         cosInner[i] = l.cosInner;
     }
-    lit_.set("uLightCount", n);
+    surface_->set("uLightCount", n);
     if (n > 0) {
-        lit_.setArray("uLightPosRange", posRange, n);
-        lit_.setArray("uLightRadianceType", radianceType, n);
-        lit_.setArray("uLightDirCosOuter", dirCos, n);
-        glUniform1fv(lit_.location("uLightCosInner"), n, cosInner);
+        surface_->setArray("uLightPosRange", posRange, n);
+        surface_->setArray("uLightRadianceType", radianceType, n);
+        surface_->setArray("uLightDirCosOuter", dirCos, n);
+        glUniform1fv(surface_->location("uLightCosInner"), n, cosInner);
+    }
+    glm::vec4 centerHeight[kMaxContactShadowsPerDraw], axisHalf[kMaxContactShadowsPerDraw];
+    float strength[kMaxContactShadowsPerDraw];
+    const int shadows = inst.contactShadowCount;
+    for (int i = 0; i < shadows; ++i) {
+        const ContactShadowData& c = frame.contactShadows[inst.contactShadows[static_cast<std::size_t>(i)]];
+        centerHeight[i] = glm::vec4(c.center, c.height);
+        axisHalf[i] = glm::vec4(c.axis, c.halfSize);
+        strength[i] = c.strength;
+    }
+    surface_->set("uContactCount", shadows);
+    if (shadows > 0) {
+        surface_->setArray("uContactCenterHeight", centerHeight, shadows);
+        surface_->setArray("uContactAxisHalf", axisHalf, shadows);
+        glUniform1fv(surface_->location("uContactStrength"), shadows, strength);
     }
     // A mirrored transform turns the winding around.
     const bool flipped = glm::determinant(glm::mat3(inst.model)) < 0.0f;
@@ -391,33 +599,79 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
     }
 }
 
-void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list) {
+void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m) {
+    surface_->set("uBaseColor", m.baseColor);
+    surface_->set("uEmission", m.emission);
+    surface_->set("uSmoothness", m.smoothness);
+    surface_->set("uClearCoat", m.clearCoat);
+    surface_->set("uMarkingLanes", m.markingLanes);
+    if (m.markingLanes > 0) surface_->set("uMarkingScale", m.markingScale);
+    const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
+    const bool world = tex && m.worldTiling > 0.0f;
+    surface_->set("uHasTexture", tex ? 1 : 0);
+    surface_->set("uWorldTiling", world ? m.worldTiling : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+    glBindSampler(kTextureUnitBase, world ? surfaceSampler_ : 0);
+}
+
+void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list, bool instancing) {
     (void)pass;
     std::uint32_t lastInstance = UINT32_MAX;
-    for (std::uint32_t di : list) {
+    auto single = [&](std::uint32_t di) {
         const DrawCall& d = frame.draws[di];
         const RenderInstance& inst = frame.instances[d.instance];
+        if (surface_ != &lit_) {
+            useSurfaceProgram(lit_);
+            lastInstance = UINT32_MAX;
+        }
         if (d.instance != lastInstance) {
             glBindVertexArray(cache_.mesh(*inst.mesh));
             setInstanceUniforms(frame, inst);
-            lit_.set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
+            surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
             lastInstance = d.instance;
         }
-        const ResolvedMaterial& m = d.material;
-        lit_.set("uBaseColor", m.baseColor);
-        lit_.set("uEmission", m.emission);
-        lit_.set("uSmoothness", m.smoothness);
-        const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
-        lit_.set("uHasTexture", tex ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+        setMaterialUniforms(d.material);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)));
+    };
+    if (!instancing) {
+        for (std::uint32_t di : list) single(di);
+        glBindSampler(kTextureUnitBase, 0);
+        return;
     }
+    // See-through surfaces keep their back-to-front order; opaque ones may be gathered.
+    groupDraws(frame, list, false);
+    for (std::size_t ri = 0; ri < runCount_; ++ri) {
+        const DrawRun& run = runs_[ri];
+        if (run.members.size() < 2) {
+            single(run.firstDraw);
+            continue;
+        }
+        const DrawCall& d = frame.draws[run.firstDraw];
+        const RenderInstance& inst = frame.instances[d.instance];
+        glBindVertexArray(cache_.mesh(*inst.mesh));
+        lastInstance = UINT32_MAX;
+        if (frontFaceFlipped_) {
+            glFrontFace(GL_CW);
+            frontFaceFlipped_ = false;
+        }
+        useSurfaceProgram(litInstanced_);
+        surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
+        setMaterialUniforms(d.material);
+        bindInstanceMatrices(run.firstMatrix);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(run.members.size()));
+        unbindInstanceMatrices();
+    }
+    glBindSampler(kTextureUnitBase, 0);
 }
 
 void GlRenderer::drawPost(const FrameSubmission& frame) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screen_.x, screen_.y);
+    const glm::ivec2 scene = targets_.size();
+    const bool stretched = scene != screen_ && display_.ensure(scene);
+    glBindFramebuffer(GL_FRAMEBUFFER, stretched ? display_.framebuffer() : 0);
+    glViewport(0, 0, stretched ? scene.x : screen_.x, stretched ? scene.y : screen_.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -428,6 +682,7 @@ void GlRenderer::drawPost(const FrameSubmission& frame) {
     glBindTexture(GL_TEXTURE_2D, targets_.resolvedTexture());
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (stretched) display_.present(screen_);
 }
 
 void GlRenderer::drawUi(const UiDrawList& ui, glm::ivec2 screen) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/gl/gl_program.h"
@@ -33,21 +34,61 @@ public:
 private:
     GlRenderer() = default;
     bool init(std::string& error);
+    // Draws every kind of draw once, so drivers build their code for it at load.
+    void warmUp();
     void drawShadow(const FrameSubmission& frame, const CameraPass& pass);
     void drawCamera(const FrameSubmission& frame, const CameraPass& pass);
     void drawSky(const FrameSubmission& frame, const CameraPass& pass);
-    void drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list);
+    void drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list, bool instancing);
     void setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst);
+    void setMaterialUniforms(const ResolvedMaterial& m);
+    void setCameraUniforms(Program& p, const FrameSubmission& frame, const CameraPass& pass, bool shadows);
+    void useSurfaceProgram(Program& p);
+    // Draws that repeat one mesh range (and, for lit surfaces, one look) go
+    // into runs drawn with one instanced call each; the rest stay single.
+    void groupDraws(const FrameSubmission& frame, const std::vector<std::uint32_t>& list, bool shadowPass);
+    void bindInstanceMatrices(std::uint32_t firstMatrix);
+    void unbindInstanceMatrices();
+    glm::ivec4 scenePixels(const Rect& viewport) const;
     void drawRibbons(const FrameSubmission& frame, const CameraPass& pass);
     void drawSprites(const FrameSubmission& frame, const CameraPass& pass);
     void drawPost(const FrameSubmission& frame);
     void drawUi(const UiDrawList& ui, glm::ivec2 screen);
 
-    Program lit_, shadow_, sky_, post_, ui_, sprite_, ribbon_;
+    struct DrawRun {
+        std::uint32_t firstDraw = 0;  // the draw whose mesh, range and material the run shares
+        std::uint32_t firstMatrix = 0;
+        std::vector<std::uint32_t> members;  // draw indices
+    };
+    struct RunKey {
+        std::uint64_t mesh;
+        std::uint32_t firstIndex, indexCount;
+        const void* texture;
+        float color;
+        bool operator==(const RunKey& o) const = default;
+    };
+    struct RunKeyHash {
+        std::size_t operator()(const RunKey& k) const;
+    };
+
+    Program lit_, litInstanced_, shadow_, shadowInstanced_, sky_, post_, ui_, sprite_, ribbon_;
+    Program* surface_ = &lit_;  // the lit program in use
+    std::vector<DrawRun> runs_;
+    std::size_t runCount_ = 0;
+    std::unordered_multimap<RunKey, std::size_t, RunKeyHash> runIndex_;
+    std::vector<glm::mat4> instanceMatrices_;
+    GLuint instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;  // matrices the buffer holds
+    GLuint surfaceSampler_ = 0;         // world-laid textures: repeat, mip-mapped, anisotropic where offered
+    float maxAnisotropy_ = 1.0f;
+    float samplerAnisotropy_ = -1.0f;
+    glm::vec2 sceneScale_{1.0f};  // scene target pixels per window pixel
     ResourceCache cache_;
     SceneTargets targets_;
     ShadowMap shadowMap_;
     DepthCopy depthCopy_;
+    DisplayTarget display_;
+    GLuint cloudTexture_ = 0;  // tiling noise the sky's clouds are made of
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GLuint ribbonVao_ = 0, ribbonVbo_ = 0, ribbonIbo_ = 0;
     GLuint puffTexture_ = 0;  // the sprite of particles without a texture of their own

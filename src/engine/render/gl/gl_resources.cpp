@@ -42,22 +42,35 @@ void ResourceCache::upload(GpuMesh& gpu, const Mesh& mesh) {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     }
-    std::vector<PackedVertex> packed(mesh.vertices.size());
+    // A mesh that changes every frame (a car denting) keeps its buffers and is
+    // written in place; only a new size makes new storage.
+    packed_.resize(mesh.vertices.size() * sizeof(PackedVertex));
+    auto* packed = reinterpret_cast<PackedVertex*>(packed_.data());
     const bool normals = mesh.normals.size() == mesh.vertices.size();
     const bool uvs = mesh.uv.size() == mesh.vertices.size();
-    for (std::size_t i = 0; i < packed.size(); ++i) {
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         const glm::vec3& p = mesh.vertices[i];
         const glm::vec3 n = normals ? mesh.normals[i] : glm::vec3(0, 1, 0);
         const glm::vec2 t = uvs ? mesh.uv[i] : glm::vec2(0.0f);
         packed[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {t.x, t.y}};
     }
     // Indices that point past the vertices would read outside the buffer on the GPU.
-    std::vector<std::uint32_t> indices = mesh.triangles;
+    indices_.assign(mesh.triangles.begin(), mesh.triangles.end());
     const auto count = static_cast<std::uint32_t>(mesh.vertices.size());
-    for (auto& i : indices)
+    for (auto& i : indices_)
         if (i >= count) i = 0;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(), GL_DYNAMIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), GL_DYNAMIC_DRAW);
+    const auto vertexBytes = static_cast<GLsizeiptr>(packed_.size());
+    const auto indexBytes = static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t));
+    if (gpu.vertexCount == mesh.vertices.size() && gpu.indexCount == indices_.size()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, packed_.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices_.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, packed_.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices_.data(), GL_DYNAMIC_DRAW);
+        gpu.vertexCount = mesh.vertices.size();
+        gpu.indexCount = indices_.size();
+        ++allocations_;
+    }
     gpu.version = mesh.version();
 }
 

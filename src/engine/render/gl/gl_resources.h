@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -21,6 +22,8 @@ struct GpuMesh {
     GLuint ibo = 0;
     std::uint64_t version = 0;
     std::uint64_t lastUsed = 0;
+    std::size_t vertexCount = 0;  // what the buffers were made for
+    std::size_t indexCount = 0;
 };
 
 struct GpuTexture {
@@ -43,12 +46,17 @@ public:
     // Ends a frame: releases what was not used in the last `keepFrames` frames.
     void endFrame(std::uint64_t keepFrames = 300);
     std::size_t meshCount() const { return meshes_.size(); }
+    // Uploads that had to make their buffers anew (a new mesh or a changed size).
+    std::uint64_t bufferAllocations() const { return allocations_; }
 
 private:
     void upload(GpuMesh& gpu, const Mesh& mesh);
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::uint64_t frame_ = 1;
+    std::uint64_t allocations_ = 0;
+    std::vector<std::uint8_t> packed_;  // scratch, kept between uploads
+    std::vector<std::uint32_t> indices_;
 };
 
 }  // namespace engine::gl

@@ -2,20 +2,34 @@
 
 namespace engine::gl::shaders {
 
-const char* const kLitVertex = R"(#version 330 core
+// Without its #version line: the renderer builds it twice, once with
+// INSTANCED defined (the placement comes per instance, and instances are
+// scaled evenly so the placement turns normals right as it is).
+const char* const kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;  // locations 3 to 6
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+#endif
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef INSTANCED
+    mat4 model = aModel;
+    mat3 normalMatrix = mat3(aModel);
+#else
+    mat4 model = uModel;
+    mat3 normalMatrix = uNormalMatrix;
+#endif
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -33,6 +47,17 @@ uniform float uSmoothness;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
+uniform float uWorldTiling;
+uniform int uSurfaceDetail;
+uniform float uClearCoat;
+uniform int uMarkingLanes;
+uniform vec2 uMarkingScale;
+
+const int kMaxContactShadows = 4;
+uniform int uContactCount;
+uniform vec4 uContactCenterHeight[kMaxContactShadows];
+uniform vec4 uContactAxisHalf[kMaxContactShadows];
+uniform float uContactStrength[kMaxContactShadows];
 
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
@@ -80,6 +105,49 @@ float sunShadow(vec3 n, float ndl) {
     return mix(lit, 1.0, fade);
 }
 
+// Light kept under the objects above: soft ellipses that fade with the height below them.
+float contactShade() {
+    float keep = 1.0;
+    for (int i = 0; i < uContactCount; ++i) {
+        vec3 d = vWorldPos - uContactCenterHeight[i].xyz;
+        float below = -d.y;
+        float height = uContactCenterHeight[i].w;
+        if (below < -0.05 || below > height) continue;
+        vec2 axis = uContactAxisHalf[i].xy;
+        vec2 local = vec2(dot(d.xz, axis), dot(d.xz, vec2(-axis.y, axis.x))) / uContactAxisHalf[i].zw;
+        float r = length(local);
+        keep *= 1.0 - (1.0 - smoothstep(0.45, 1.2, r)) * (1.0 - clamp(below / height, 0.0, 1.0)) * uContactStrength[i];
+    }
+    return keep;
+}
+
+// The sky's colour in a direction, without clouds: what lacquer mirrors.
+vec3 skyColor(vec3 dir) {
+    if (dir.y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6));
+    return mix(uSkyHorizon, uGround, clamp(pow(-dir.y, 0.4) * 1.5, 0.0, 1.0));
+}
+
+// A painted line centred at `center` (metres across), antialiased by its screen size.
+float paintLine(float across, float center, float halfWidth) {
+    float aa = fwidth(across) * 0.75 + 1e-4;
+    return 1.0 - smoothstep(halfWidth - aa, halfWidth + aa, abs(across - center));
+}
+
+float roadPaint(vec2 uv) {
+    float width = uMarkingScale.x;
+    float across = uv.x * width;
+    float along = uv.y * uMarkingScale.y;
+    const float edgeInset = 0.45;
+    float paint = max(paintLine(across, edgeInset, 0.075), paintLine(across, width - edgeInset, 0.075));
+    // Dashes between lanes: 3 m of paint, 9 m of gap.
+    float dash = 1.0 - smoothstep(0.24, 0.26, fract(along / 12.0));
+    for (int i = 1; i < uMarkingLanes; ++i) {
+        float center = edgeInset + (width - 2.0 * edgeInset) * float(i) / float(uMarkingLanes);
+        paint = max(paint, paintLine(across, center, 0.06) * dash);
+    }
+    return paint;
+}
+
 vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
     float ndl = max(dot(n, l), 0.0);
     if (ndl <= 0.0) return vec3(0.0);
@@ -94,19 +162,50 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec4 base = uBaseColor;
-    if (uHasTexture != 0) base *= texture(uTexture, vUv);
+    if (uHasTexture != 0) {
+        if (uWorldTiling > 0.0) {
+            // Laid in world space along the plane the surface faces most.
+            vec3 a = abs(n);
+            vec2 w = (a.y >= a.x && a.y >= a.z) ? vWorldPos.xz : (a.x >= a.z ? vWorldPos.zy : vWorldPos.xy);
+            vec3 t = texture(uTexture, w / uWorldTiling).rgb * 2.0;
+            if (uSurfaceDetail != 0) {
+                // A second copy, larger and turned, hides the repeat at driving height.
+                vec2 turned = mat2(0.8, -0.6, 0.6, 0.8) * w / (uWorldTiling * 4.7) + vec2(0.37, 0.61);
+                t *= texture(uTexture, turned).rgb * 2.0;
+            }
+            base.rgb *= t;
+        } else {
+            base *= texture(uTexture, vUv);
+        }
+    }
     vec3 albedo = base.rgb;
+    if (uMarkingLanes > 0) albedo = mix(albedo, vec3(0.75), roadPaint(vUv));
     vec3 toCamera = uCameraPos - vWorldPos;
     vec3 v = normalize(toCamera);
 
+    float contact = uContactCount > 0 ? contactShade() : 1.0;
     vec3 skyLight = mix(uSkyHorizon, uSkyTop, 0.5);
-    vec3 ambient = mix(uGround, skyLight, n.y * 0.5 + 0.5) * uAmbient;
+    vec3 ambient = mix(uGround, skyLight, n.y * 0.5 + 0.5) * uAmbient * contact;
     vec3 color = albedo * ambient;
 
+    float sunVisible = 0.0;
     if (uSunPresent != 0) {
         vec3 l = -uSunDirection;
         float ndl = max(dot(n, l), 0.0);
-        color += shade(albedo, n, v, l, uSunRadiance) * sunShadow(n, ndl);
+        // With a shadow map the sun's own shadow does most of the work under a car.
+        sunVisible = sunShadow(n, ndl) * (uShadows != 0 ? mix(contact, 1.0, 0.6) : contact);
+        color += shade(albedo, n, v, l, uSunRadiance) * sunVisible;
+    }
+    if (uClearCoat > 0.0) {
+        float nv = max(dot(n, v), 0.0);
+        float f = (0.04 + 0.96 * pow(1.0 - nv, 5.0)) * uClearCoat;
+        vec3 mirrored = skyColor(reflect(-v, n)) * uAmbient * contact;
+        color = color * (1.0 - f) + mirrored * f;
+        if (uSunPresent != 0) {
+            vec3 h = normalize(v - uSunDirection);
+            float ndl = max(dot(n, -uSunDirection), 0.0);
+            color += uSunRadiance * (uClearCoat * 40.0 * pow(max(dot(n, h), 0.0), 900.0) * ndl * sunVisible);
+        }
     }
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
@@ -133,11 +232,22 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
+// Built like the lit vertex stage, with and without INSTANCED.
+const char* const kShadowVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;
+#else
 uniform mat4 uModel;
+#endif
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() {
+#ifdef INSTANCED
+    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
+#else
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+#endif
+}
 )";
 
 const char* const kShadowFragment = R"(#version 330 core
@@ -154,6 +264,17 @@ void main() {
 }
 )";
 
+// The sky is drawn after the opaque surfaces, at the far plane, so only the
+// pixels that nothing covers pay for it.
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 out vec4 fragColor;
@@ -164,6 +285,22 @@ uniform vec3 uGround;
 uniform int uSunPresent;
 uniform vec3 uSunDirection;
 uniform vec3 uSunRadiance;
+uniform int uCloudOctaves;
+uniform sampler2D uCloudNoise;
+
+float clouds(vec2 p) {
+    float sum = 0.0;
+    float amplitude = 0.5;
+    float norm = 0.0;
+    for (int o = 0; o < uCloudOctaves; ++o) {
+        sum += texture(uCloudNoise, p * 0.125).r * amplitude;
+        norm += amplitude;
+        p = mat2(1.6, 1.2, -1.2, 1.6) * p;
+        amplitude *= 0.5;
+    }
+    return sum / norm;
+}
+
 void main() {
     vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
     vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
@@ -171,9 +308,28 @@ void main() {
     vec3 color;
     if (dir.y >= 0.0) color = mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6));
     else color = mix(uSkyHorizon, uGround, clamp(pow(-dir.y, 0.4) * 1.5, 0.0, 1.0));
+    float toSun = 0.0;
     if (uSunPresent != 0) {
-        float s = max(dot(dir, -uSunDirection), 0.0);
-        color += uSunRadiance * (smoothstep(0.9994, 0.9997, s) * 8.0 + pow(s, 300.0) * 0.3);
+        toSun = max(dot(dir, -uSunDirection), 0.0);
+        // Haze glows along the horizon, most towards the sun.
+        vec2 flatDir = normalize(dir.xz + vec2(1e-5));
+        vec2 flatSun = normalize(-uSunDirection.xz + vec2(1e-5));
+        float band = exp(-abs(dir.y) * 9.0);
+        color += uSunRadiance * band * (0.05 + 0.12 * pow(max(dot(flatDir, flatSun), 0.0), 3.0));
+        color += uSunRadiance * (pow(toSun, 600.0) * 0.6 + pow(toSun, 24.0) * 0.06);
+    }
+    float cover = 0.0;
+    if (uCloudOctaves > 0 && dir.y > 0.0) {
+        // A layer of cloud above: its pattern by where the view ray meets it.
+        vec2 p = dir.xz / (dir.y + 0.12) * 1.6 + vec2(13.0, 7.0);
+        float c = smoothstep(0.56, 0.78, clouds(p)) * smoothstep(0.0, 0.18, dir.y);
+        vec3 lit = (uSkyHorizon * 0.6 + uSkyTop * 0.2) * 1.25 + uSunRadiance * (0.18 + 0.5 * pow(toSun, 8.0));
+        color = mix(color, lit, c * 0.85);
+        cover = c;
+    }
+    if (uSunPresent != 0) {
+        // The disc, dimmed behind thick cloud.
+        color += uSunRadiance * smoothstep(0.99955, 0.99975, toSun) * 12.0 * (1.0 - 0.9 * cover);
     }
     fragColor = vec4(color, 1.0);
 }

@@ -5,11 +5,12 @@
 
 namespace engine::gl::shaders {
 
-extern const char* const kLitVertex;
+extern const char* const kLitVertexBody;  // needs a #version line in front
 extern const char* const kLitFragment;
-extern const char* const kShadowVertex;
+extern const char* const kShadowVertexBody;  // likewise
 extern const char* const kShadowFragment;
 extern const char* const kFullScreenVertex;
+extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kPostFragment;
 extern const char* const kSpriteVertex;

@@ -56,6 +56,29 @@ private:
     bool failed_ = false;
 };
 
+// The finished (tone-mapped, display-encoded) image at the scene's resolution,
+// when that is below the window's: stretching eight-bit pixels onto the
+// window is a plain copy, where tone mapping every window pixel is not.
+class DisplayTarget {
+public:
+    DisplayTarget() = default;
+    ~DisplayTarget();
+    DisplayTarget(const DisplayTarget&) = delete;
+    DisplayTarget& operator=(const DisplayTarget&) = delete;
+
+    bool ensure(glm::ivec2 size);
+    GLuint framebuffer() const { return fbo_; }
+    glm::ivec2 size() const { return size_; }
+    // Stretches the image over the window's back buffer.
+    void present(glm::ivec2 window) const;
+
+private:
+    void release();
+    glm::ivec2 size_{0};
+    GLuint fbo_ = 0, color_ = 0;
+    bool failed_ = false;
+};
+
 class ShadowMap {
 public:
     ShadowMap() = default;

@@ -1,0 +1,233 @@
+// What the renderer puts on the screen, read back as pixels in the real
+// window: the painted lines of the proving ground's road, the sky's gradient,
+// every quality level drawing without an OpenGL error, and meshes repeated
+// with one material (drawn instanced) each in its own place and lit alike.
+//
+// Runs inside a virtual display (see run_in_virtual_display.sh).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_line.h"
+#include "app/window_runner.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/render/quality.h"
+#include "engine/render/texture.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    explicit Picture(const std::string& file) {
+        std::string error;
+        texture_ = engine::loadTextureFile(file, error);
+        EXPECT_TRUE(texture_) << error;
+    }
+    bool ok() const { return texture_ != nullptr; }
+    int width() const { return texture_->width; }
+    int height() const { return texture_->height; }
+    // (x, y) from the top left.
+    Rgb at(int x, int y) const {
+        const engine::Texture& t = *texture_;
+        const std::size_t i = (static_cast<std::size_t>(t.height - 1 - y) * t.width + x) * 4;
+        return Rgb{t.pixels[i], t.pixels[i + 1], t.pixels[i + 2]};
+    }
+    // Share of the pixels in the rectangle (fractions of the picture from the top left) that pass.
+    float share(float x0, float y0, float x1, float y1, const std::function<bool(Rgb)>& test) const {
+        int n = 0, hit = 0;
+        for (int y = static_cast<int>(y0 * height()); y < static_cast<int>(y1 * height()); ++y)
+            for (int x = static_cast<int>(x0 * width()); x < static_cast<int>(x1 * width()); ++x) {
+                ++n;
+                hit += test(at(x, y));
+            }
+        return n ? static_cast<float>(hit) / static_cast<float>(n) : 0.0f;
+    }
+    // Median of one channel mix over a band of rows, so a stray cloud does not move it.
+    float bandMedian(float x0, float x1, float y0, float y1, const std::function<float(Rgb)>& value) const {
+        std::vector<float> v;
+        for (int y = static_cast<int>(y0 * height()); y < static_cast<int>(y1 * height()); ++y)
+            for (int x = static_cast<int>(x0 * width()); x < static_cast<int>(x1 * width()); ++x) v.push_back(value(at(x, y)));
+        if (v.empty()) return 0.0f;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+
+private:
+    engine::TexturePtr texture_;
+};
+
+bool paintWhite(Rgb c) { return std::min({c.r, c.g, c.b}) > 165 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40; }
+float brightness(Rgb c) { return static_cast<float>(c.r + c.g + c.b) / 3.0f; }
+float blueness(Rgb c) { return static_cast<float>(c.b - c.r); }
+
+class RenderLookWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / "render_look";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(dir);  // kept to look at otherwise
+    }
+    // One run of `scene` in a window; the last frame's file.
+    std::string shoot(const std::string& scene, const std::string& name, int level, double seconds, int width, int height,
+                      app::WindowRunStats* stats = nullptr) {
+        app::Options o;
+        o.scene = scene;
+        o.seconds = seconds;
+        o.secondsGiven = true;
+        o.frameDt = 0.02f;
+        o.seed = 1;
+        o.screenshot = (dir / (name + ".png")).string();
+        o.windowWidth = width;
+        o.windowHeight = height;
+        o.qualityLevel = level;
+        std::string error;
+        EXPECT_EQ(app::runWindowed(o, stats, &error), 0) << error;
+        return o.screenshot;
+    }
+    // The proving ground with its road's painted lines taken out.
+    std::string provingGroundWithoutLines() {
+        std::ifstream in(engine::resources().root() / "scenes" / "proving_ground.json");
+        nlohmann::json doc = nlohmann::json::parse(in);
+        int removed = 0;
+        std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& objects) {
+            for (auto& o : objects) {
+                if (o.contains("components"))
+                    for (auto& c : o["components"])
+                        if (c.value("type", "") == "MeshRenderer" && c.contains("fields") && c["fields"].contains("materials"))
+                            for (auto& m : c["fields"]["materials"])
+                                if (m.is_object() && m.erase("markingLanes")) ++removed;
+                if (o.contains("children")) strip(o["children"]);
+            }
+        };
+        strip(doc["objects"]);
+        EXPECT_GT(removed, 0) << "the proving ground's road has no painted lines to take out";
+        const auto path = dir / "proving_ground_unpainted.json";
+        std::ofstream(path) << doc.dump();
+        return path.string();
+    }
+    std::filesystem::path dir;
+};
+
+constexpr int kMedium = 2;  // full resolution: a line a few pixels wide stays one
+
+// Where the road lies in the start view, on both sides of the car (whose
+// lamps and glints are white too) and clear of the help panel (top left) and
+// the dashboard (bottom right).
+float roadPaintShare(const Picture& p) {
+    const float left = p.share(0.0f, 0.42f, 0.36f, 0.98f, paintWhite);
+    const float right = p.share(0.64f, 0.42f, 1.0f, 0.66f, paintWhite);
+    return (left * 0.56f + right * 0.24f) / (0.56f + 0.24f);
+}
+
+TEST_F(RenderLookWindow, TheProvingGroundsRoadShowsItsWhiteLinesAndTheSkyItsGradient) {
+    const Picture painted(shoot("proving_ground", "painted", kMedium, 0.5, 640, 360));
+    const Picture plain(shoot(provingGroundWithoutLines(), "plain", kMedium, 0.5, 640, 360));
+    ASSERT_TRUE(painted.ok() && plain.ok());
+
+    // White paint on the asphalt, and it is the lines that make it: without them the road has next to none.
+    const float withLines = roadPaintShare(painted), withoutLines = roadPaintShare(plain);
+    EXPECT_GT(withLines, 0.004f) << "no white lines on the road";
+    EXPECT_GT(withLines, 4.0f * withoutLines + 0.001f) << "with " << withLines << ", without " << withoutLines;
+
+    // The sky over the right half (the horizon lies at about 31 % from the top):
+    // deeper blue at the top, paler and brighter down to the horizon.
+    const float x0 = 0.62f, x1 = 0.98f;
+    const float topLight = painted.bandMedian(x0, x1, 0.0f, 0.04f, brightness);
+    const float lowLight = painted.bandMedian(x0, x1, 0.25f, 0.29f, brightness);
+    EXPECT_GT(lowLight, topLight + 10.0f) << "top " << topLight << ", above the horizon " << lowLight;
+    EXPECT_GT(painted.bandMedian(x0, x1, 0.0f, 0.04f, blueness), painted.bandMedian(x0, x1, 0.25f, 0.29f, blueness) + 12.0f);
+}
+
+TEST_F(RenderLookWindow, EveryQualityLevelDrawsWithoutAnOpenGlError) {
+    for (int level = 0; level < engine::quality::count(); ++level) {
+        const std::string name = engine::quality::names()[static_cast<std::size_t>(level)];
+        SCOPED_TRACE(name);
+        engine::LogCapture log;
+        app::WindowRunStats stats;
+        const Picture p(shoot("crash_test", "level" + std::to_string(level), level, 0.3, 320, 180, &stats));
+        ASSERT_TRUE(p.ok());
+        EXPECT_FALSE(log.contains(engine::LogLevel::Error, "OpenGL error"));
+        // The run's summary: 15 frames of 0.02 s; a run this short counts all of them as steady.
+        EXPECT_EQ(stats.frames, 15u);
+        EXPECT_GT(stats.medianFrameMs, 0.0);
+        EXPECT_LE(stats.medianFrameMs, stats.worstSteadyFrameMs);
+        EXPECT_LE(stats.worstSteadyFrameMs, stats.worstFrameMs);
+        EXPECT_NE(app::formatStats(stats).find("medianFrameMs="), std::string::npos);
+        // Drawn, not left black: the sky at the top, the ground below it.
+        EXPECT_GT(p.bandMedian(0.6f, 1.0f, 0.0f, 0.1f, brightness), 90.0f);
+        EXPECT_GT(p.bandMedian(0.0f, 1.0f, 0.6f, 1.0f, brightness), 15.0f);
+    }
+}
+
+// Five boxes of one mesh and one material (so drawn with one instanced call),
+// each turned its own way, seen from straight above.
+const char* const kRowOfBoxes = R"({"objects": [
+  {"id": 1, "name": "Environment", "components": [{"type": "RenderEnvironment", "fields": {"fogDensity": 0}}]},
+  {"id": 2, "name": "Sun", "rotation": [70, 20, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 2.5}}]},
+  {"id": 3, "name": "Camera", "position": [0, 14, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}]},
+  {"id": 4, "name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "MeshFilter", "fields": {"mesh": {"generator": "box", "size": [60, 1, 60]}}},
+    {"type": "MeshRenderer", "fields": {"materials": [{"color": [0.2, 0.2, 0.22, 1]}]}}]},
+  BOXES
+]})";
+
+TEST_F(RenderLookWindow, RepeatedMeshesDrawnTogetherStandEachInItsPlaceAndAreLitAlike) {
+    std::string boxes;
+    for (int i = 0; i < 5; ++i) {
+        const int x = -4 + 2 * i;
+        boxes += (i ? ",\n  " : "") + std::string(R"({"id": )") + std::to_string(10 + i) + R"(, "name": "Box", "position": [)" +
+                 std::to_string(x) + R"(, 0.6, 0], "rotation": [0, )" + std::to_string(i * 17) +
+                 R"(, 0], "components": [{"type": "MeshFilter", "fields": {"mesh": {"generator": "box", "size": [1.2, 1.2, 1.2]}}},
+    {"type": "MeshRenderer", "fields": {"materials": [{"color": [0.85, 0.1, 0.08, 1], "smoothness": 0.2}]}}]})";
+    }
+    std::string scene = kRowOfBoxes;
+    scene.replace(scene.find("BOXES"), 5, boxes);
+    std::ofstream(dir / "boxes.json") << scene;
+    const Picture p(shoot((dir / "boxes.json").string(), "boxes", kMedium, 0.2, 480, 270));
+    ASSERT_TRUE(p.ok());
+
+    // Runs of red along the middle row: one per box, evenly spaced, of one brightness.
+    const int y = p.height() / 2;
+    struct Run {
+        int from, to;
+        float light;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < p.width(); ++x) {
+        const Rgb c = p.at(x, y);
+        const bool red = c.r > 60 && c.r > 2 * c.g && c.r > 2 * c.b;
+        if (!red) continue;
+        if (runs.empty() || x > runs.back().to + 1) runs.push_back({x, x, 0.0f});
+        runs.back().to = x;
+        runs.back().light += static_cast<float>(c.r);
+    }
+    ASSERT_EQ(runs.size(), 5u) << "the boxes are not five apart";
+    std::vector<float> centres, lights;
+    for (const Run& r : runs) {
+        centres.push_back((r.from + r.to) * 0.5f);
+        lights.push_back(r.light / static_cast<float>(r.to - r.from + 1));
+    }
+    const float gap = (centres.back() - centres.front()) / 4.0f;
+    EXPECT_NEAR(centres[2], p.width() * 0.5f, 3.0f) << "the middle box is not under the camera";
+    for (std::size_t i = 1; i < centres.size(); ++i) EXPECT_NEAR(centres[i] - centres[i - 1], gap, 0.12f * gap) << i;
+    // The top faces all face the sun the same way, however each box is turned.
+    const auto [dim, bright] = std::minmax_element(lights.begin(), lights.end());
+    EXPECT_GT(*dim, 0.85f * *bright);
+}
+
+}  // namespace
