@@ -82,7 +82,7 @@ engine::Handle<T> handle(T* p) {
 TelemetryOverlay* TelemetryOverlay::Create(engine::Scene& scene) {
     engine::SceneObject* root = scene.createObject("TelemetryOverlay");
     auto* canvas = root->addComponent<engine::Canvas>();
-    canvas->drawOrder = 800;
+    canvas->drawOrder = 25;  // over the dashboard, under the game HUD (30) so help and pause cover it
     canvas->referenceSize = {1280.0f, 720.0f};
     auto* rr = root->addComponent<engine::RectTransform>();
     rr->anchorMin = {0.0f, 0.0f};
