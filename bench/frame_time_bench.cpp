@@ -31,29 +31,15 @@
 #include "engine/render/render_loop.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
+#include "support/bench_window.h"
 #include "vehicle/car_controller.h"
 
 namespace {
 
 constexpr float kStep = 0.02f;
 
-engine::platform::Window* window() {
-    static std::unique_ptr<engine::platform::Window> w = [] {
-        engine::platform::setVsync(false);
-        engine::platform::WindowConfig config;
-        config.width = 1280;
-        config.height = 720;
-        config.resizable = false;
-        std::string why;
-        auto opened = engine::platform::Window::open(config, why);
-        if (!opened) engine::log::error("no window: " + why);
-        return opened;
-    }();
-    return w.get();
-}
-
 void BM_ProvingGroundFrame(benchmark::State& state) {
-    engine::platform::Window* w = window();
+    engine::platform::Window* w = bench::benchWindow();
     if (!w) {
         state.SkipWithError("no window (run under xvfb-run)");
         return;
