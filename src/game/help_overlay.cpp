@@ -27,6 +27,7 @@ void HelpOverlay::reflect(engine::Fields& f) {
 
 void HelpOverlay::onStart() {
     _Keys.reset();
+    _PolledStamp.reset();
     // Until a device is used, a pad chosen in the menu is the one expected in hand.
     _Device = input::UserInput::DevicePlayer1 ? Device::Gamepad : Device::Keyboard;
     // A phone's controls are on the screen, labelled: keys would only cover them.
@@ -55,6 +56,12 @@ void HelpOverlay::onFrame() {
 void HelpOverlay::TrackDeviceInUse() {
     engine::input::InputSystem* system = engine::input::InputSystem::current();
     if (!system) return;
+    // A poll over unchanged controls finds what the last one found, and every
+    // key of the keyboard is a lot to read each frame.
+    const std::uint64_t stamp = system->stateStamp();
+    if (_PolledStamp && *_PolledStamp == stamp && _PolledSystem == system) return;
+    _PolledStamp = stamp;
+    _PolledSystem = system;
     Device seen = _Device;
     if (engine::input::Keyboard* keyboard = system->keyboard(); keyboard && anyControlActuated(*keyboard)) seen = Device::Keyboard;
     for (engine::input::Gamepad* pad : system->gamepads())

@@ -3,6 +3,9 @@
 // F1 shows and hides it; the first drive of a run shows it by itself for its
 // first ShowSeconds (real seconds, so a slowed game does not keep it longer).
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
@@ -40,6 +43,9 @@ private:
     Device _Device = Device::Keyboard;
     float _AutoHideAt = -1.0f;  // real time; negative: no automatic hiding pending
     KeyPresses<1> _Keys{{"f1"}};
+    // The input state that TrackDeviceInUse last read; unset: read at the next frame.
+    std::optional<std::uint64_t> _PolledStamp;
+    const void* _PolledSystem = nullptr;
 };
 
 }  // namespace game

@@ -53,10 +53,16 @@ bool InputDevice::accumulates(int index) const {
 
 void InputDevice::beginUpdate(std::uint64_t update) {
     update_ = update;
+    bool changed = false;
     for (const ControlInfo& s : layout_->controls()) {
         if (!s.accumulates || s.source != ControlSource::Slots) continue;
-        for (int d = 0; d < s.dims(); ++d) state_[static_cast<std::size_t>(s.slots[static_cast<std::size_t>(d)])] = 0.0f;
+        for (int d = 0; d < s.dims(); ++d) {
+            float& slotValue = state_[static_cast<std::size_t>(s.slots[static_cast<std::size_t>(d)])];
+            changed = changed || slotValue != 0.0f;
+            slotValue = 0.0f;
+        }
     }
+    if (changed) system_->noteStateChange();
 }
 
 bool InputDevice::apply(const InputEvent& event) {
@@ -65,11 +71,20 @@ bool InputDevice::apply(const InputEvent& event) {
     return writeControl(event.control, event.value, accumulates(event.control));
 }
 
-void InputDevice::resetState() { std::fill(state_.begin(), state_.end(), 0.0f); }
+void InputDevice::resetState() {
+    std::fill(state_.begin(), state_.end(), 0.0f);
+    system_->noteStateChange();
+}
 
 bool InputDevice::writeControl(int index, const InputValue& value) { return writeControl(index, value, false); }
 
 bool InputDevice::writeControl(int index, const InputValue& in, bool add) {
+    const bool changed = writeState(index, in, add);
+    if (changed) system_->noteStateChange();
+    return changed;
+}
+
+bool InputDevice::writeState(int index, const InputValue& in, bool add) {
     InputValue value = in;
     for (int d = 0; d < 3; ++d)
         if (!std::isfinite(value.v[d])) value.v[d] = 0.0f;  // a bad feed must not poison the state
@@ -89,14 +104,14 @@ bool InputDevice::writeControl(int index, const InputValue& in, bool add) {
             InputValue p = control(s.parent).readRaw();
             const float x = s.sign * value.v.x;
             p.v[s.component] = add ? p.v[s.component] + x : x;
-            return writeControl(s.parent, p, false);
+            return writeState(s.parent, p, false);
         }
         case ControlSource::PositivePart: {
             InputValue p = control(s.parent).readRaw();
             float& c = p.v[s.component];
             if (value.v.x > 0.0f) c = add ? c + s.sign * value.v.x : s.sign * value.v.x;
             else if (s.sign * c > 0.0f) c = 0.0f;  // releasing one direction leaves the other alone
-            return writeControl(s.parent, p, false);
+            return writeState(s.parent, p, false);
         }
         case ControlSource::DigitalVector: {
             const float parts[4] = {std::max(0.0f, value.v.y), std::max(0.0f, -value.v.y), std::max(0.0f, -value.v.x),

@@ -70,6 +70,7 @@ protected:
 private:
     friend class InputSystem;
     bool accumulates(int index) const;
+    bool writeState(int index, const InputValue& value, bool add);
 
     InputSystem* system_;
     const DeviceLayout* layout_;

@@ -51,7 +51,10 @@ public:
     static InputSystem* current();
 
     const InputSettings& settings() const { return settings_; }
-    void setSettings(const InputSettings& settings) { settings_ = settings; }
+    void setSettings(const InputSettings& settings) {
+        settings_ = settings;
+        ++stateChanges_;
+    }
 
     // ---- Devices -------------------------------------------------------------------------
     Keyboard& addKeyboard(std::string displayName = "Keyboard");
@@ -120,9 +123,15 @@ public:
     // Changes whenever the set of usable devices may have changed (devices, pairings).
     std::uint64_t generation() const { return generation_; }
     void invalidate() { ++generation_; }  // makes every collection find its controls again
+    // Changes whenever what a control reads may have changed: a device's state,
+    // the devices or their pairings, the settings. Equal stamps mean a poll of
+    // every control would find what the last one found.
+    std::uint64_t stateStamp() const { return stateChanges_ + generation_; }
 
 private:
     friend class ActionCollection;
+    friend class InputDevice;
+    void noteStateChange() { ++stateChanges_; }
     void registerCollection(ActionCollection& collection);
     void unregisterCollection(ActionCollection& collection);
     template <class T, class... A>
@@ -139,6 +148,7 @@ private:
     int nextUserId_ = 1;
     std::uint64_t update_ = 0;
     std::uint64_t generation_ = 1;
+    std::uint64_t stateChanges_ = 0;
     bool updating_ = false;
     bool warnedFull_ = false;
     InputSystem* previous_ = nullptr;

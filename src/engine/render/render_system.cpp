@@ -34,11 +34,18 @@ void RenderSystem::remove(ContactShadow& s) { erase(contactShadows_, &s); }
 
 std::vector<Camera*> RenderSystem::camerasInDrawOrder() const {
     std::vector<Camera*> out;
-    out.reserve(cameras_.size());
+    camerasInDrawOrder(out);
+    return out;
+}
+
+void RenderSystem::camerasInDrawOrder(std::vector<Camera*>& out) const {
+    out.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->order < b->order; });
-    return out;
+    // Insertion keeps ties in enable order, as a stable sort would, without the
+    // stable sort's buffer (there are only a few cameras).
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->order < out[j - 1]->order; --j) std::swap(out[j], out[j - 1]);
 }
 
 void RenderSystem::componentDestroyed(Component& c) {

@@ -41,6 +41,8 @@ public:
     const RenderEnvironment* environment() const { return environments_.empty() ? nullptr : environments_.front(); }
     // Enabled cameras by depth (ties: enable order).
     std::vector<Camera*> camerasInDrawOrder() const;
+    // The same into `out`, whose storage is kept from frame to frame.
+    void camerasInDrawOrder(std::vector<Camera*>& out) const;
 
     Scene& scene() const { return *scene_; }
     // Frames evaluated so far (visibility passes); 0 before the first.

@@ -9,7 +9,9 @@ namespace engine {
 
 void collectCameraViews(const RenderSystem& system, const glm::vec2& screenSize, std::vector<CameraView>& out) {
     out.clear();
-    for (const Camera* c : system.camerasInDrawOrder()) {
+    thread_local std::vector<Camera*> cameras;
+    system.camerasInDrawOrder(cameras);
+    for (const Camera* c : cameras) {
         CameraView v;
         v.camera = c;
         v.viewport = c->viewportPixels(screenSize);
