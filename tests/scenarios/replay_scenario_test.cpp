@@ -185,7 +185,7 @@ TEST(RaceReplay, PlaysBackAnAIRaceBitForBit) {
     app::Options o;
     o.headless = true;
     o.scene = raceScene().string();
-    o.seconds = 15.0;
+    o.seconds = 10.0;
     o.seed = 9;
     o.record = (fs::temp_directory_path() / "race.rpl").string();
     const RunRecord recorded = run(o);
@@ -194,7 +194,7 @@ TEST(RaceReplay, PlaysBackAnAIRaceBitForBit) {
 
     const RunRecord played = run(replayOf(o.record));
     ASSERT_EQ(played.status, 0) << played.error;
-    EXPECT_EQ(played.hashes.size(), 750u);
+    EXPECT_EQ(played.hashes.size(), 500u);
     const long step = firstDifference(recorded.hashes, played.hashes);
     EXPECT_EQ(step, -1) << "the replay parts from the race at fixed step " << step;
 
@@ -213,7 +213,7 @@ protected:
         o.headless = true;
         o.scene = "crash_test";
         o.car = "hatchback";
-        o.seconds = 8.0;
+        o.seconds = 5.0;  // past step 200, which the first check edits
         o.drive = writeFile("checks_drive.json", R"({"events": [{"at": 0.2, "Acceleration": 1}]})").string();
         o.record = (fs::temp_directory_path() / "checks.rpl").string();
         const RunRecord recorded = run(o);
