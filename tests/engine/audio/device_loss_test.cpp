@@ -18,6 +18,7 @@
 #include "engine/audio/audio_service.h"
 #include "engine/audio/openal_output.h"
 #include "engine/core/log.h"
+#include "support/signal_measures.h"
 
 using namespace engine;
 
@@ -53,11 +54,7 @@ private:
     std::shared_ptr<DeviceState> state_;
 };
 
-double rms(const std::vector<float>& x) {
-    double sum = 0;
-    for (float v : x) sum += static_cast<double>(v) * v;
-    return x.empty() ? 0 : std::sqrt(sum / static_cast<double>(x.size()));
-}
+using audio_test::rms;
 
 class DeviceLoss : public ::testing::Test {
 protected:

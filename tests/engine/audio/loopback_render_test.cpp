@@ -15,6 +15,7 @@
 #include "engine/audio/audio_service.h"
 #include "engine/audio/openal_output.h"
 #include "engine/core/resources.h"
+#include "support/signal_measures.h"
 
 using namespace engine;
 
@@ -74,11 +75,7 @@ Spectrum spectrum(const std::vector<float>& mono) {
     return s;
 }
 
-double rms(const std::vector<float>& x) {
-    double sum = 0;
-    for (float v : x) sum += static_cast<double>(v) * v;
-    return x.empty() ? 0 : std::sqrt(sum / static_cast<double>(x.size()));
-}
+using audio_test::rms;
 
 class LoopbackRender : public ::testing::Test {
 protected:
