@@ -45,6 +45,7 @@ void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::ve
     const float r2 = radius * radius;
     if (!_Falloff.matches(DamageDistanceCurve)) _Falloff.prepare(DamageDistanceCurve);
     _NoiseSamples.resize(DamageableMeshes.size());
+    _VertexBlocks.resize(DamageableMeshes.size());
     for (std::size_t e = 0; e < DamageableMeshes.size(); ++e) {
         DamageMeshData& entry = DamageableMeshes[e];
         if (!entry.Transform || !entry.Mesh) continue;
@@ -56,22 +57,22 @@ void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::ve
         std::vector<glm::vec3>& samples = _NoiseSamples[e];
         // No sample matches a NaN point: every vertex is sampled when first reached.
         if (samples.size() != entry.Verts.size()) samples.assign(entry.Verts.size(), glm::vec3(NAN));
-        for (std::size_t i = 0; i < entry.Verts.size(); ++i) {
-            glm::vec3& v = entry.Verts[i];
-            const glm::vec3 offset = v - p;
-            const float d2 = glm::dot(offset, offset);
-            if (!(d2 < r2)) continue;
+        VertexBlocks& blocks = _VertexBlocks[e];
+        if (!blocks.builtFor(entry.Verts)) blocks.build(entry.Verts);
+        glm::vec3* const noise = samples.data();
+        const bool useNoise = UseNoise;
+        const bool reached = blocks.moveInReach(entry.Verts, p, r2, push, [&](std::uint32_t i, const glm::vec3& v, float d2) {
             const float t = _Falloff.evaluate(d2 / r2);
             float n = 1.0f;
-            if (UseNoise) {
+            if (useNoise) {
                 const float x = noiseScale * v.x, y = noiseScale * v.y;
-                glm::vec3& sample = samples[i];
+                glm::vec3& sample = noise[i];
                 if (sample.x != x || sample.y != y) sample = glm::vec3(x, y, engine::perlinNoise(x, y) + 0.5f);
                 n = sample.z;
             }
-            v += push * (t * n);
-            entry.Damaged = true;
-        }
+            return t * n;
+        });
+        if (reached) entry.Damaged = true;
     }
 }
 

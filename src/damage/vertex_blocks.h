@@ -1,0 +1,95 @@
+#pragma once
+// The vertices of one mesh in small blocks of near neighbours, each block with a
+// box around its vertices. A pass that only touches vertices within a radius of
+// one point (a dent) tests the boxes first and leaves out every block that cannot
+// reach, so a small dent on a big mesh visits a small part of it.
+//
+// The boxes only ever grow: whoever moves a vertex reports its new position with
+// include(), and the box then holds the old and the new one. Positions written
+// around this (a whole array assigned back to earlier positions) stay inside as
+// long as they are positions the vertices had since build(); anything else needs
+// a new build().
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace damage {
+
+class VertexBlocks {
+public:
+    static constexpr std::size_t kBlockSize = 32;
+
+    // Groups the vertices by where they are now (neighbours in space share a block).
+    void build(const std::vector<glm::vec3>& vertices);
+    // Whether the last build() was for this array (same storage, same length).
+    bool builtFor(const std::vector<glm::vec3>& vertices) const {
+        return built_ && vertices.data() == source_ && vertices.size() == order_.size();
+    }
+
+    std::size_t blockCount() const { return boxes_.size(); }
+    // The indices of the block's vertices in the array given to build().
+    std::span<const std::uint32_t> indices(std::size_t block) const {
+        const std::size_t first = block * kBlockSize;
+        return {order_.data() + first, std::min(kBlockSize, order_.size() - first)};
+    }
+
+    // Moves every vertex of the array given to build() whose squared distance
+    // d2 = glm::dot(vertex - point, vertex - point) is below r2 (exactly the ones a
+    // test of each would find) to vertex + push * scale(index, vertex, d2), and
+    // grows the boxes to hold the new positions. Returns whether any was reached.
+    template <class Scale>
+    bool moveInReach(std::vector<glm::vec3>& vertices, const glm::vec3& point, float r2, const glm::vec3& push,
+                     Scale&& scale) {
+        glm::vec3* const v = vertices.data();
+        const glm::vec3 reach = glm::abs(push);
+        bool reached = false;
+        for (std::size_t b = 0; b < boxes_.size(); ++b) {
+            if (outOfReach(boxes_[b], point, r2)) continue;
+            // The largest |scale| of the block's moves; a NaN one leaves a vertex
+            // that no distance test passes again, so it need not be held.
+            float most = -1.0f;
+            for (const std::uint32_t i : indices(b)) {
+                const glm::vec3 offset = v[i] - point;
+                const float d2 = glm::dot(offset, offset);
+                if (!(d2 < r2)) continue;
+                const float s = scale(i, v[i], d2);
+                v[i] += push * s;
+                most = std::max(most, std::fabs(s));
+            }
+            if (most < 0.0f) continue;
+            // Each coordinate moved by a rounded push * s, which is no larger than the
+            // rounded |push| * most, and rounding keeps order: the grown box holds it.
+            const glm::vec3 step = reach * most;
+            Box& box = boxes_[b];
+            box.lo = glm::min(box.lo, box.lo - step);
+            box.hi = glm::max(box.hi, box.hi + step);
+            reached = true;
+        }
+        return reached;
+    }
+
+private:
+    struct Box {
+        glm::vec3 lo, hi;
+    };
+    // True when no vertex inside the box can pass d2 < r2.
+    static bool outOfReach(const Box& b, const glm::vec3& point, float r2) {
+        const glm::vec3 gap = glm::max(glm::max(b.lo - point, point - b.hi), glm::vec3(0.0f));
+        // Rounding is monotonic, so no vertex inside the box gets a smaller d2 than
+        // its nearest corner or face; the factor allows for a build that fuses the
+        // vertex sums into other instructions than these.
+        return glm::dot(gap, gap) * 0.9999f >= r2;
+    }
+    std::vector<std::uint32_t> order_;  // vertex indices, block after block
+    std::vector<Box> boxes_;
+    const glm::vec3* source_ = nullptr;  // identifies the array, never read through
+    bool built_ = false;
+};
+
+}  // namespace damage
