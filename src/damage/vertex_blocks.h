@@ -48,17 +48,36 @@ public:
                      Scale&& scale) {
         glm::vec3* const v = vertices.data();
         const glm::vec3 reach = glm::abs(push);
-        bool reached = false;
+        // The blocks in reach first, without a branch per block, as below for vertices.
+        nearBlocks_.resize(boxes_.size());
+        std::size_t nearCount = 0;
         for (std::size_t b = 0; b < boxes_.size(); ++b) {
-            if (outOfReach(boxes_[b], point, r2)) continue;
-            // The largest |scale| of the block's moves; a NaN one leaves a vertex
-            // that no distance test passes again, so it need not be held.
-            float most = -1.0f;
+            nearBlocks_[nearCount] = static_cast<std::uint32_t>(b);
+            nearCount += outOfReach(boxes_[b], point, r2) ? 0 : 1;
+        }
+        bool reached = false;
+        for (std::size_t n = 0; n < nearCount; ++n) {
+            const std::size_t b = nearBlocks_[n];
+            // The distance tests first, without a branch per vertex (whether a vertex
+            // near the edge of the reach is in is hard to foresee), then the moves.
+            std::uint32_t inReach[kBlockSize];
+            float inReachD2[kBlockSize];
+            std::size_t count = 0;
             for (const std::uint32_t i : indices(b)) {
                 const glm::vec3 offset = v[i] - point;
                 const float d2 = glm::dot(offset, offset);
-                if (!(d2 < r2)) continue;
-                const float s = scale(i, v[i], d2);
+                inReach[count] = i;
+                inReachD2[count] = d2;
+                count += d2 < r2 ? 1 : 0;
+            }
+            if (count == 0) continue;
+            reached = true;
+            // The largest |scale| of the block's moves; a NaN one leaves a vertex
+            // that no distance test passes again, so it need not be held.
+            float most = -1.0f;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::uint32_t i = inReach[k];
+                const float s = scale(i, v[i], inReachD2[k]);
                 v[i] += push * s;
                 most = std::max(most, std::fabs(s));
             }
@@ -69,7 +88,6 @@ public:
             Box& box = boxes_[b];
             box.lo = glm::min(box.lo, box.lo - step);
             box.hi = glm::max(box.hi, box.hi + step);
-            reached = true;
         }
         return reached;
     }
@@ -88,6 +106,7 @@ private:
     }
     std::vector<std::uint32_t> order_;  // vertex indices, block after block
     std::vector<Box> boxes_;
+    std::vector<std::uint32_t> nearBlocks_;  // scratch of moveInReach
     const glm::vec3* source_ = nullptr;  // identifies the array, never read through
     bool built_ = false;
 };

@@ -181,6 +181,27 @@ TEST(VertexBlocks, VerticesPutBackToEarlierPositionsAreStillFound) {
     EXPECT_TRUE(sameBits(got.vertices, want.vertices));
 }
 
+// A move by a factor that is not a number still counts as reached (the mesh
+// must be written back), and leaves vertices that no later pass reaches.
+TEST(VertexBlocks, MovesByANaNFactorCountAsReached) {
+    std::vector<glm::vec3> vertices = grid(6, 0.5f);
+    VertexBlocks blocks;
+    blocks.build(vertices);
+    std::size_t moved = 0;
+    EXPECT_TRUE(blocks.moveInReach(vertices, {0, 0, 0}, 0.3f, {0, 0, 1}, [&](std::uint32_t, const glm::vec3&, float) {
+        ++moved;
+        return kNaN;
+    }));
+    EXPECT_EQ(moved, 4u) << "the corner vertex and its three neighbours";
+    EXPECT_TRUE(std::isnan(vertices[0].z));
+    std::size_t again = 0;
+    blocks.moveInReach(vertices, {0, 0, 0}, 100.0f, {0, 0, 1}, [&](std::uint32_t i, const glm::vec3&, float) {
+        again += std::isnan(vertices[i].z) ? 1 : 0;
+        return 0.0f;
+    });
+    EXPECT_EQ(again, 0u);
+}
+
 TEST(VertexBlocks, KnowsWhichArrayItWasBuiltFor) {
     std::vector<glm::vec3> a = grid(4, 1.0f), b = a;
     VertexBlocks blocks;
