@@ -33,6 +33,8 @@ public:
     }
 
     std::size_t blockCount() const { return boxes_.size(); }
+    // The index in the array given to build() of the vertex in `slot`.
+    std::uint32_t indexAt(std::size_t slot) const { return order_[slot]; }
     // The indices of the block's vertices in the array given to build().
     std::span<const std::uint32_t> indices(std::size_t block) const {
         const std::size_t first = block * kBlockSize;
@@ -41,8 +43,11 @@ public:
 
     // Moves every vertex of the array given to build() whose squared distance
     // d2 = glm::dot(vertex - point, vertex - point) is below r2 (exactly the ones a
-    // test of each would find) to vertex + push * scale(index, vertex, d2), and
+    // test of each would find) to vertex + push * scale(slot, vertex, d2), and
     // grows the boxes to hold the new positions. Returns whether any was reached.
+    // A slot is the vertex's place in block order (the vertex is indexAt(slot)),
+    // the same until the next build(): what a caller keeps per vertex, kept by
+    // slot, is read in the order the vertices are visited.
     template <class Scale>
     bool moveInReach(std::vector<glm::vec3>& vertices, const glm::vec3& point, float r2, const glm::vec3& push,
                      Scale&& scale) {
@@ -63,10 +68,11 @@ public:
             std::uint32_t inReach[kBlockSize];
             float inReachD2[kBlockSize];
             std::size_t count = 0;
-            for (const std::uint32_t i : indices(b)) {
-                const glm::vec3 offset = v[i] - point;
+            const std::size_t first = b * kBlockSize, end = std::min(first + kBlockSize, order_.size());
+            for (std::size_t slot = first; slot < end; ++slot) {
+                const glm::vec3 offset = v[order_[slot]] - point;
                 const float d2 = glm::dot(offset, offset);
-                inReach[count] = i;
+                inReach[count] = static_cast<std::uint32_t>(slot);
                 inReachD2[count] = d2;
                 count += d2 < r2 ? 1 : 0;
             }
@@ -76,9 +82,10 @@ public:
             // that no distance test passes again, so it need not be held.
             float most = -1.0f;
             for (std::size_t k = 0; k < count; ++k) {
-                const std::uint32_t i = inReach[k];
-                const float s = scale(i, v[i], inReachD2[k]);
-                v[i] += push * s;
+                const std::size_t slot = inReach[k];
+                glm::vec3& vertex = v[order_[slot]];
+                const float s = scale(slot, static_cast<const glm::vec3&>(vertex), inReachD2[k]);
+                vertex += push * s;
                 most = std::max(most, std::fabs(s));
             }
             if (most < 0.0f) continue;

@@ -52,7 +52,9 @@ Outcome everyVertex(std::vector<glm::vec3> vertices, const Pass& pass) {
 // The same through the blocks; the visits come in block order and are sorted here.
 Outcome throughBlocks(VertexBlocks& blocks, std::vector<glm::vec3>& vertices, const Pass& pass, bool* reachedAny) {
     std::vector<std::pair<std::uint32_t, float>> visits;
-    *reachedAny = blocks.moveInReach(vertices, pass.point, pass.r2, pass.push, [&](std::uint32_t i, const glm::vec3& v, float d2) {
+    *reachedAny = blocks.moveInReach(vertices, pass.point, pass.r2, pass.push, [&](std::size_t slot, const glm::vec3& v, float d2) {
+        const std::uint32_t i = blocks.indexAt(slot);
+        EXPECT_EQ(&v, &vertices[i]) << "the vertex of the slot";
         visits.emplace_back(i, d2);
         return factor(i, v, d2);
     });
@@ -188,15 +190,15 @@ TEST(VertexBlocks, MovesByANaNFactorCountAsReached) {
     VertexBlocks blocks;
     blocks.build(vertices);
     std::size_t moved = 0;
-    EXPECT_TRUE(blocks.moveInReach(vertices, {0, 0, 0}, 0.3f, {0, 0, 1}, [&](std::uint32_t, const glm::vec3&, float) {
+    EXPECT_TRUE(blocks.moveInReach(vertices, {0, 0, 0}, 0.3f, {0, 0, 1}, [&](std::size_t, const glm::vec3&, float) {
         ++moved;
         return kNaN;
     }));
     EXPECT_EQ(moved, 4u) << "the corner vertex and its three neighbours";
     EXPECT_TRUE(std::isnan(vertices[0].z));
     std::size_t again = 0;
-    blocks.moveInReach(vertices, {0, 0, 0}, 100.0f, {0, 0, 1}, [&](std::uint32_t i, const glm::vec3&, float) {
-        again += std::isnan(vertices[i].z) ? 1 : 0;
+    blocks.moveInReach(vertices, {0, 0, 0}, 100.0f, {0, 0, 1}, [&](std::size_t, const glm::vec3& v, float) {
+        again += std::isnan(v.z) ? 1 : 0;
         return 0.0f;
     });
     EXPECT_EQ(again, 0u);
