@@ -21,32 +21,37 @@ std::uint32_t spreadBits(std::uint32_t v) {
 }  // namespace
 
 void VertexBlocks::build(const std::vector<glm::vec3>& vertices) {
-    // Blocks are runs of vertices along a Z-order curve through a 1024^3 grid over
-    // the mesh: near on the curve is near in space, whatever order the mesh lists
-    // its vertices in.
+    // Blocks are runs of vertices along a Z-order curve through a grid over the
+    // mesh, about four vertices a cell: near on the curve is near in space,
+    // whatever order the mesh lists its vertices in. A counting sort over the
+    // cells keeps this linear in the vertex count, as it is done for every mesh
+    // of every car at load.
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const glm::vec3& v : vertices)
         if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) {
             lo = glm::min(lo, v);
             hi = glm::max(hi, v);
         }
+    int bits = 1;  // per axis
+    while (bits < 7 && (std::size_t{1} << (3 * bits)) * 4 < vertices.size()) ++bits;
+    const float top = static_cast<float>((1 << bits) - 1);
     const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
-    const float scale = extent > 0.0f && std::isfinite(extent) ? 1023.0f / extent : 0.0f;
+    const float scale = extent > 0.0f && std::isfinite(extent) ? top / extent : 0.0f;
     auto cell = [&](float c, float from) {
         const float q = (c - from) * scale;
         // Vertices that are not finite all go to cell 0; their boxes are set apart below.
-        return q >= 0.0f && q <= 1023.0f ? static_cast<std::uint32_t>(q) : 0u;
+        return q >= 0.0f ? static_cast<std::uint32_t>(std::min(q, top)) : 0u;
     };
-    std::vector<std::uint64_t> keyed(vertices.size());
+    std::vector<std::uint32_t> keys(vertices.size());
+    std::vector<std::uint32_t> starts((std::size_t{1} << (3 * bits)) + 1, 0);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const glm::vec3& v = vertices[i];
-        const std::uint64_t key = spreadBits(cell(v.x, lo.x)) | spreadBits(cell(v.y, lo.y)) << 1 |
-                                  spreadBits(cell(v.z, lo.z)) << 2;
-        keyed[i] = key << 32 | i;
+        keys[i] = spreadBits(cell(v.x, lo.x)) | spreadBits(cell(v.y, lo.y)) << 1 | spreadBits(cell(v.z, lo.z)) << 2;
+        ++starts[keys[i] + 1];
     }
-    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t c = 1; c < starts.size(); ++c) starts[c] += starts[c - 1];
     order_.resize(vertices.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) order_[i] = static_cast<std::uint32_t>(keyed[i]);
+    for (std::size_t i = 0; i < vertices.size(); ++i) order_[starts[keys[i]]++] = static_cast<std::uint32_t>(i);
 
     // A box starts empty (lo above hi, out of every reach); a vertex with a NaN
     // coordinate never passes a distance test and leaves it as it is.
