@@ -47,8 +47,8 @@ VehicleDamageController::DentState& VehicleDamageController::PreparedDentState(s
     const std::vector<glm::vec3>& verts = DamageableMeshes[entry].Verts;
     if (!state.Blocks.builtFor(verts)) {
         state.Blocks.build(verts);
-        // No sample matches a NaN point: every vertex is sampled when first reached.
-        state.NoiseSamples.assign(verts.size(), glm::vec3(NAN));
+        // Slots of the old grouping mean nothing in the new one.
+        state.NoiseSamples.clear();
     }
     return state;
 }
@@ -65,6 +65,10 @@ void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::ve
         const glm::vec3 push = tr.inverseTransformVector(clampedForce) * k * DeformMultiplier;
         const float noiseScale = static_cast<float>(NoiseSize);
         DentState& state = PreparedDentState(e);
+        // Made at the first contact, not at load: most cars never crash. No sample
+        // matches a NaN point, so every vertex is sampled when first reached.
+        if (UseNoise && state.NoiseSamples.size() != entry.Verts.size())
+            state.NoiseSamples.assign(entry.Verts.size(), glm::vec3(NAN));
         glm::vec3* const samples = state.NoiseSamples.data();
         const bool useNoise = UseNoise;
         const bool reached = state.Blocks.moveInReach(entry.Verts, p, r2, push, [&](std::size_t slot, const glm::vec3& v, float d2) {
