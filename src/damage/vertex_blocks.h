@@ -4,11 +4,10 @@
 // one point (a dent) tests the boxes first and leaves out every block that cannot
 // reach, so a small dent on a big mesh visits a small part of it.
 //
-// The boxes only ever grow: whoever moves a vertex reports its new position with
-// include(), and the box then holds the old and the new one. Positions written
-// around this (a whole array assigned back to earlier positions) stay inside as
-// long as they are positions the vertices had since build(); anything else needs
-// a new build().
+// Vertices are moved through moveInReach(), and a block's box only ever grows to
+// hold where they went, so it holds every position its vertices have had since
+// build(). An array assigned back to earlier positions is therefore still served
+// right; vertices moved any other way need a new build().
 
 #include <algorithm>
 #include <cmath>
