@@ -55,19 +55,24 @@ struct Car {
 // Nose-on at 15 m/s: radius 0.9 m, a few hundred to a few thousand vertices moved.
 const damage::DamageData kHit{{0.0f, 0.0f, 2.2f}, {0.0f, 0.0f, -15.0f}, {0.0f, 0.0f, -1.0f}, 1.0f};
 
+// Every hit lands on an undented body, so the dent does not run out of reach.
+// Putting the vertices back is left out of the time, and stopping the clock
+// costs about as much as a tenth of the 5,000-vertex hit, so the clock stops
+// once per batch of cars: restore them all, then one hit on each.
 void BM_SetDamage(benchmark::State& state) {
     engine::LogCapture quiet;
-    Car car(divisionsFor(state.range(0)));
-    const std::vector<glm::vec3> undented = car.controller->DamageableMeshes[0].Verts;
-    for (auto _ : state) {
-        // Every hit on the same undented body, so the dent does not run out of reach.
+    constexpr int kCars = 8;
+    std::vector<std::unique_ptr<Car>> cars;
+    for (int c = 0; c < kCars; ++c) cars.push_back(std::make_unique<Car>(divisionsFor(state.range(0))));
+    const std::vector<glm::vec3> undented = cars[0]->controller->DamageableMeshes[0].Verts;
+    while (state.KeepRunningBatch(kCars)) {
         state.PauseTiming();
-        car.controller->DamageableMeshes[0].Verts = undented;
+        for (auto& car : cars) car->controller->DamageableMeshes[0].Verts = undented;
         state.ResumeTiming();
-        car.controller->SetDamage(kHit);
+        for (auto& car : cars) car->controller->SetDamage(kHit);
         benchmark::ClobberMemory();
     }
-    state.counters["vertices"] = static_cast<double>(car.vertices());
+    state.counters["vertices"] = static_cast<double>(cars[0]->vertices());
 }
 BENCHMARK(BM_SetDamage)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

@@ -70,6 +70,9 @@ void VehicleDamageController::onStart() {
     }
     RB = engine::Handle<engine::RigidBody>(object().getComponent<engine::RigidBody>());
     CollectMeshes();
+    // Grouped at load rather than in the frame of the first crash.
+    _DentStates.assign(DamageableMeshes.size(), DentState{});
+    for (std::size_t e = 0; e < DamageableMeshes.size(); ++e) PreparedDentState(e);
 
     DetachableObjects.clear();
     for (DetachableObject* d : object().getComponentsInChildren<DetachableObject>()) DetachableObjects.emplace_back(d);

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "damage/damageable_object.h"
+#include "damage/vertex_blocks.h"
 #include "engine/core/animation_curve.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -116,11 +117,20 @@ private:
                       float k);
 
     bool _IsSetUp = false;
-    // Per entry of DamageableMeshes and per vertex: the noise's sample point (the
-    // scaled x and y) and its value there. A vertex is sampled where it is before
-    // each move, and most hits meet vertices that have not moved since they were
-    // last sampled, so the noise is worked out again only for moved ones.
-    std::vector<std::vector<glm::vec3>> _NoiseSamples;
+    // Per entry of DamageableMeshes: its Verts in blocks of neighbours, so that a
+    // contact visits only the blocks within its radius (Verts are moved here only;
+    // a working copy assigned from outside must hold positions it had before), and
+    // per vertex, in the blocks' order, the noise's sample point (the scaled x and
+    // y) and its value there. A vertex is sampled where it is before each move, and
+    // most hits meet vertices that have not moved since they were last sampled, so
+    // the noise is worked out again only for moved ones.
+    struct DentState {
+        VertexBlocks Blocks;
+        std::vector<glm::vec3> NoiseSamples;
+    };
+    std::vector<DentState> _DentStates;
+    // The entry's DentState, grouped again if its Verts are another array.
+    DentState& PreparedDentState(std::size_t entry);
     // DamageDistanceCurve made ready for the vertex pass, again whenever its keys change.
     engine::PreparedCurve _Falloff;
 };

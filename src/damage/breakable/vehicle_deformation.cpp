@@ -41,10 +41,21 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
     foundation::SafeInvoke(OnDamageAction, data);
 }
 
+VehicleDamageController::DentState& VehicleDamageController::PreparedDentState(std::size_t entry) {
+    if (_DentStates.size() < DamageableMeshes.size()) _DentStates.resize(DamageableMeshes.size());
+    DentState& state = _DentStates[entry];
+    const std::vector<glm::vec3>& verts = DamageableMeshes[entry].Verts;
+    if (!state.Blocks.builtFor(verts)) {
+        state.Blocks.build(verts);
+        // Slots of the old grouping mean nothing in the new one.
+        state.NoiseSamples.clear();
+    }
+    return state;
+}
+
 void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::vec3& clampedForce, float radius, float k) {
     const float r2 = radius * radius;
     if (!_Falloff.matches(DamageDistanceCurve)) _Falloff.prepare(DamageDistanceCurve);
-    _NoiseSamples.resize(DamageableMeshes.size());
     for (std::size_t e = 0; e < DamageableMeshes.size(); ++e) {
         DamageMeshData& entry = DamageableMeshes[e];
         if (!entry.Transform || !entry.Mesh) continue;
@@ -53,25 +64,25 @@ void VehicleDamageController::DeformMeshes(const glm::vec3& point, const glm::ve
         if (!intersectsCube(entry.Mesh->bounds(), p, radius * 0.5f)) continue;
         const glm::vec3 push = tr.inverseTransformVector(clampedForce) * k * DeformMultiplier;
         const float noiseScale = static_cast<float>(NoiseSize);
-        std::vector<glm::vec3>& samples = _NoiseSamples[e];
-        // No sample matches a NaN point: every vertex is sampled when first reached.
-        if (samples.size() != entry.Verts.size()) samples.assign(entry.Verts.size(), glm::vec3(NAN));
-        for (std::size_t i = 0; i < entry.Verts.size(); ++i) {
-            glm::vec3& v = entry.Verts[i];
-            const glm::vec3 offset = v - p;
-            const float d2 = glm::dot(offset, offset);
-            if (!(d2 < r2)) continue;
+        DentState& state = PreparedDentState(e);
+        // Made at the first contact, not at load: most cars never crash. No sample
+        // matches a NaN point, so every vertex is sampled when first reached.
+        if (UseNoise && state.NoiseSamples.size() != entry.Verts.size())
+            state.NoiseSamples.assign(entry.Verts.size(), glm::vec3(NAN));
+        glm::vec3* const samples = state.NoiseSamples.data();
+        const bool useNoise = UseNoise;
+        const bool reached = state.Blocks.moveInReach(entry.Verts, p, r2, push, [&](std::size_t slot, const glm::vec3& v, float d2) {
             const float t = _Falloff.evaluate(d2 / r2);
             float n = 1.0f;
-            if (UseNoise) {
+            if (useNoise) {
                 const float x = noiseScale * v.x, y = noiseScale * v.y;
-                glm::vec3& sample = samples[i];
+                glm::vec3& sample = samples[slot];
                 if (sample.x != x || sample.y != y) sample = glm::vec3(x, y, engine::perlinNoise(x, y) + 0.5f);
                 n = sample.z;
             }
-            v += push * (t * n);
-            entry.Damaged = true;
-        }
+            return t * n;
+        });
+        if (reached) entry.Damaged = true;
     }
 }
 
