@@ -49,8 +49,8 @@ RACER_FIRST_ID = 110      # grid slot i's AI racer
 RACER_PREFABS = ["sportscar", "hatchback"]
 DRIFT_SPACING = 8.0
 CHUNK_STATIONS = 60       # stations per drawn mesh object (culling)
-STRETCH_LENGTH = 30.0     # metres of road per collider at most
-STRETCH_TURN = 15.0       # degrees of turn per collider at most
+STRETCH_LENGTH = 40.0     # metres of road per collider at most
+STRETCH_TURN = 20.0       # degrees of turn per collider at most
 
 COLOURS = {
     "asphalt": [0.16, 0.16, 0.17, 1],

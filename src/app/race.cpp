@@ -62,6 +62,9 @@ struct Racer {
     RacerResult result;
     LapCounter laps;
     engine::Subscription resets;
+    // The race driver: one that has switched itself off has given up, and its
+    // car stands where it stopped.
+    engine::Handle<engine::Component> driver;
     bool gaveUp = false;
 };
 
@@ -208,7 +211,8 @@ int runRace(const Options& options, RaceResult* out) {
         ctx.runDeferred();
         if (!driver || ctx.problems() > 0) return fail("cannot set up the race driver (see the messages above)");
 
-        auto racer = std::make_unique<Racer>(Racer{engine::Handle<vehicle::CarController>(car), {}, LapCounter(gate), {}, false});
+        auto racer = std::make_unique<Racer>(
+            Racer{engine::Handle<vehicle::CarController>(car), {}, LapCounter(gate), {}, engine::Handle<engine::Component>(driver), false});
         racer->result.name = name;
         racer->result.vehicle = car->VehicleName;
         Racer* raw = racer.get();
@@ -243,7 +247,8 @@ int runRace(const Options& options, RaceResult* out) {
         for (auto& r : racers) {
             if (r->result.finished || r->gaveUp) continue;
             vehicle::CarController* car = r->car.get();
-            if (!car) {  // destroyed (a respawn replaced it): it is out of the race
+            engine::Component* driver = r->driver.get();
+            if (!car || !driver || !driver->enabled()) {  // replaced by a respawn, or its driver gave up
                 r->gaveUp = true;
                 continue;
             }
