@@ -51,6 +51,8 @@ DRIFT_SPACING = 8.0
 CHUNK_STATIONS = 60       # stations per drawn mesh object (culling)
 STRETCH_LENGTH = 40.0     # metres of road per collider at most
 STRETCH_TURN = 20.0       # degrees of turn per collider at most
+COLLIDER_SPAN = 8.5       # metres between the stations a collider keeps, at most
+COLLIDER_TURN = 6.0       # degrees of turn between them, at most
 
 COLOURS = {
     "asphalt": [0.16, 0.16, 0.17, 1],
@@ -368,11 +370,14 @@ class Cross:
         self.w2 = desc["roadWidth"] / 2
         self.n = len(st)
 
-    def ends(self, i):
-        return self.st[i], self.st[(i + 1) % self.n]
+    def ends(self, i, j=None):
+        return self.st[i], self.st[(i + 1) % self.n if j is None else j]
 
-    def road(self, m, i, uv=False):
-        p, q = self.ends(i)
+    def next(self, i, j):
+        return (i + 1) % self.n if j is None else j
+
+    def road(self, m, i, uv=False, j=None):
+        p, q = self.ends(i, j)
         w2 = self.w2
         uvs = None
         if uv:
@@ -383,32 +388,32 @@ class Cross:
             uvs = [(0, sp), (0, sq), (1, sq), (1, sp)]
         m.quad(offset_point(p, -w2), offset_point(q, -w2), offset_point(q, w2), offset_point(p, w2), UP, uvs)
 
-    def has_kerb(self, side, i):
+    def has_kerb(self, side, i, j=None):
         kerb = self.sides[side]["kerb"]
-        return kerb[i] != 0 or kerb[(i + 1) % self.n] != 0
+        return kerb[i] != 0 or kerb[self.next(i, j)] != 0
 
-    def kerb(self, m, side, i):
+    def kerb(self, m, side, i, j=None):
         kerb = self.sides[side]["kerb"]
-        j = (i + 1) % self.n
-        p, q = self.ends(i)
+        j = self.next(i, j)
+        p, q = self.ends(i, j)
         w2 = self.w2
         m.quad(offset_point(p, side * w2), offset_point(q, side * w2), offset_point(q, side * (w2 + kerb[j])),
                offset_point(p, side * (w2 + kerb[i])), UP)
 
-    def run_off(self, m, side, i):
+    def run_off(self, m, side, i, j=None):
         band = self.sides[side]
         kerb = band["kerb"]
-        j = (i + 1) % self.n
-        p, q = self.ends(i)
+        j = self.next(i, j)
+        p, q = self.ends(i, j)
         w2 = self.w2
         m.quad(offset_point(p, side * (w2 + kerb[i])), offset_point(q, side * (w2 + kerb[j])),
                offset_point(q, side * (w2 + band["width"][j])), offset_point(p, side * (w2 + band["width"][i])), UP)
 
-    def wall(self, m, side, i):
+    def wall(self, m, side, i, j=None):
         """Inner face, top and outer face down to the safety floor."""
         band = self.sides[side]
-        j = (i + 1) % self.n
-        p, q = self.ends(i)
+        j = self.next(i, j)
+        p, q = self.ends(i, j)
         wi, wj = self.w2 + band["width"][i], self.w2 + band["width"][j]
         out_i, out_j = wi + WALL_THICKNESS, wj + WALL_THICKNESS
         inward = [-side * c for c in (right_of(p["h"])[0], 0, right_of(p["h"])[1])]
@@ -505,6 +510,29 @@ def collider_object(name, mesh, ground, layer=None):
     return o
 
 
+def collider_stations(st, sides, a, b):
+    """The stations of stretch a..b that its colliders keep: every one where a
+    kerb starts or ends or a run-off changes its kind, and otherwise as few as
+    keep each span within COLLIDER_SPAN metres and COLLIDER_TURN degrees. Fewer,
+    larger triangles under a car cost less in every contact and sweep test; the
+    flat cross-section follows the drawn road within a few centimetres."""
+    n = len(st)
+
+    def marks(i):
+        return tuple((sides[side]["kind"][i % n], sides[side]["kerb"][i % n] != 0) for side in (-1, 1))
+
+    kept = [a]
+    for i in range(a + 1, b):
+        last = st[kept[-1]]
+        ahead = st[(i + 1) % n]
+        s_ahead = ahead["s"] if i + 1 < n else st[-1]["s"] + math.hypot(st[0]["x"] - st[-1]["x"], st[0]["z"] - st[-1]["z"])
+        turned = abs(((ahead["h"] - last["h"] + 180) % 360) - 180)
+        if (marks(i) != marks(i - 1) or marks(i) != marks(i + 1) or s_ahead - last["s"] > COLLIDER_SPAN or
+                turned > COLLIDER_TURN):
+            kept.append(i)
+    return kept + [b % n]
+
+
 def build_colliders(desc, st, sides, base_y):
     """What the cars touch, one short stretch at a time: per stretch the road, each
     side's kerb, each side's run-off (split where its kind changes) and each
@@ -512,29 +540,31 @@ def build_colliders(desc, st, sides, base_y):
     x = Cross(desc, st, sides, base_y)
     objects = []
     for k, (a, b) in enumerate(stretches(st)):
+        kept = collider_stations(st, sides, a, b)
+        spans = list(zip(kept[:-1], kept[1:]))
         m = MeshBuilder()
-        for i in range(a, b):
-            x.road(m, i)
+        for i, j in spans:
+            x.road(m, i, j=j)
         objects.append(collider_object("RoadCollider%03d" % k, m, GROUND["asphalt"]))
         for side, label in SIDES:
             m = MeshBuilder()
-            for i in range(a, b):
-                if x.has_kerb(side, i):
-                    x.kerb(m, side, i)
+            for i, j in spans:
+                if x.has_kerb(side, i, j):
+                    x.kerb(m, side, i, j)
             if not m.empty():
                 objects.append(collider_object("Kerb%sCollider%03d" % (label, k), m, GROUND["kerb"]))
             kinds = sides[side]["kind"]
-            i = a
-            while i < b:
-                kind = kinds[i]
+            q = 0
+            while q < len(spans):
+                kind = kinds[spans[q][0]]
                 m = MeshBuilder()
-                while i < b and kinds[i] == kind:
-                    x.run_off(m, side, i)
-                    i += 1
+                while q < len(spans) and kinds[spans[q][0]] == kind:
+                    x.run_off(m, side, *spans[q])
+                    q += 1
                 objects.append(collider_object("RunOff%sCollider%03d_%s" % (label, k, kind), m, GROUND[kind]))
             m = MeshBuilder()
-            for i in range(a, b):
-                x.wall(m, side, i)
+            for i, j in spans:
+                x.wall(m, side, i, j)
             objects.append(collider_object("Wall%sCollider%03d" % (label, k), m, None, layer=8))
     return objects
 

@@ -11,6 +11,7 @@
 #include "app/race_route.h"
 #include "app/telemetry.h"
 #include "app/test_drive.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -20,6 +21,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_loop.h"
 #include "game/game_controller.h"
 #include "vehicle/car_controller.h"
@@ -156,6 +158,13 @@ int runRace(const Options& options, RaceResult* out) {
         if (options.cars == 0) return 0;
     }
 
+    // Nobody listens to a race or reads its sound requests: the log stays off
+    // while it runs (the cars' sounds still run, so a race plays the same).
+    struct SoundLogOff {
+        bool was = engine::audio::keepRequests(false);
+        ~SoundLogOff() { engine::audio::keepRequests(was); }
+    } soundLogOff;
+
     engine::Time::reset();
     engine::seedGlobalRandom(options.seed.value_or(0));
     engine::input::InputSystem input;  // no hardware: the race has no player input
@@ -219,6 +228,11 @@ int runRace(const Options& options, RaceResult* out) {
         racer->resets = car->ResetVehicleAction.subscribe([raw] { ++raw->result.resets; });
         racers.push_back(std::move(racer));
     }
+
+    // Nothing draws a headless race: its particles (smoke, sparks, dust) would
+    // only be simulated and tested against the cameras every frame for nobody.
+    // They feed nothing back into the cars, so the race is the same without them.
+    for (engine::ParticleSystem* particles : scene.findComponents<engine::ParticleSystem>(true)) particles->setEnabled(false);
 
     // The player's rig goes with the first racer, which it follows without
     // driving it; left to itself the game controller would hand the scene's
