@@ -719,8 +719,11 @@ def build_scene(desc):
 
     objects = [
         # The player's car heads the list of cars, so it is the player's whatever
-        # the order of the scene's objects (the first car of the list is).
-        {"name": "GameController", "components": [{"type": "GameController", "fields": {"AllCars": [{"id": PLAYER_ID}]}}]},
+        # the order of the scene's objects (the first car of the list is). The
+        # racer in the last-but-one slot comes second: in split screen that slot
+        # is the second player's, who gets a car of their own there.
+        {"name": "GameController", "components": [{"type": "GameController", "fields": {
+            "AllCars": [{"id": PLAYER_ID}, {"id": RACER_FIRST_ID + desc["grid"]["slots"] - 2}]}}]},
         {"name": "Environment", "components": [{"type": "RenderEnvironment", "fields": {"fogDensity": 0.0015}}]},
         {"name": "GroundDetection",
          "components": [{"type": "GroundDetection", "fields": {"DefaultGroundConfig": {"asset": "ground_asphalt"}}}]},
