@@ -480,13 +480,18 @@ def build_surfaces(desc, st, sides, base_y):
     return objects
 
 
-def stretches(st):
+def stretches(st, sides):
     """Closed station range cut into stretches of at most STRETCH_LENGTH metres and
-    STRETCH_TURN degrees, so the box round each stretch's collider stays close to
-    its surface and a wheel ray or a car's box overlaps few of them."""
+    STRETCH_TURN degrees, and where a side's run-off changes its kind, so the box
+    round each stretch's collider stays close to its surface and a wheel ray or a
+    car's box overlaps few of them."""
     out = []
     start = 0
     n = len(st)
+
+    def kinds(i):
+        return sides[-1]["kind"][i], sides[1]["kind"][i]
+
     for i in range(1, n + 1):
         a = st[start]
         if i == n:
@@ -494,7 +499,7 @@ def stretches(st):
             break
         p = st[i]
         turned = abs(((p["h"] - a["h"] + 180) % 360) - 180)
-        if p["s"] - a["s"] >= STRETCH_LENGTH or turned >= STRETCH_TURN:
+        if p["s"] - a["s"] >= STRETCH_LENGTH or turned >= STRETCH_TURN or kinds(i) != kinds(start):
             out.append((start, i))
             start = i
     return out
@@ -534,38 +539,40 @@ def collider_stations(st, sides, a, b):
 
 
 def build_colliders(desc, st, sides, base_y):
-    """What the cars touch, one short stretch at a time: per stretch the road, each
-    side's kerb, each side's run-off (split where its kind changes) and each
-    side's wall, each a mesh collider of its own surface."""
+    """What the cars touch, one short stretch at a time: per stretch one collider
+    for the road, its kerbs and both run-offs, whose RaceTrackGround tells the
+    surface under a wheel, and one for each side's wall (on the obstacle layer)."""
     x = Cross(desc, st, sides, base_y)
+    w2 = desc["roadWidth"] / 2
     objects = []
-    for k, (a, b) in enumerate(stretches(st)):
+    for k, (a, b) in enumerate(stretches(st, sides)):
         kept = collider_stations(st, sides, a, b)
         spans = list(zip(kept[:-1], kept[1:]))
         m = MeshBuilder()
         for i, j in spans:
             x.road(m, i, j=j)
-        objects.append(collider_object("RoadCollider%03d" % k, m, GROUND["asphalt"]))
+            for side, _ in SIDES:
+                if x.has_kerb(side, i, j):
+                    x.kerb(m, side, i, j)
+                x.run_off(m, side, i, j)
+        stations = []
+        for i in kept:
+            p = st[i]
+            rx, rz = right_of(p["h"])
+            stations.append({"Centre": [round(p["x"], 3), round(p["y"], 3), round(p["z"], 3)],
+                             "Right": [round(rx, 6), 0, round(rz, 6)],
+                             "KerbLeft": round(sides[-1]["kerb"][i], 3), "KerbRight": round(sides[1]["kerb"][i], 3)})
+        ground = {"RoadHalfWidth": w2, "Stations": stations, "RoadGround": {"asset": GROUND["asphalt"]},
+                  "KerbGround": {"asset": GROUND["kerb"]}, "LeftGround": {"asset": GROUND[sides[-1]["kind"][a]]},
+                  "RightGround": {"asset": GROUND[sides[1]["kind"][a]]}}
+        objects.append({"name": "TrackSurface%03d" % k,
+                        "components": [{"type": "MeshCollider", "fields": {"mesh": m.json()}},
+                                       {"type": "RaceTrackGround", "fields": ground}]})
         for side, label in SIDES:
             m = MeshBuilder()
             for i, j in spans:
-                if x.has_kerb(side, i, j):
-                    x.kerb(m, side, i, j)
-            if not m.empty():
-                objects.append(collider_object("Kerb%sCollider%03d" % (label, k), m, GROUND["kerb"]))
-            kinds = sides[side]["kind"]
-            q = 0
-            while q < len(spans):
-                kind = kinds[spans[q][0]]
-                m = MeshBuilder()
-                while q < len(spans) and kinds[spans[q][0]] == kind:
-                    x.run_off(m, side, *spans[q])
-                    q += 1
-                objects.append(collider_object("RunOff%sCollider%03d_%s" % (label, k, kind), m, GROUND[kind]))
-            m = MeshBuilder()
-            for i, j in spans:
                 x.wall(m, side, i, j)
-            objects.append(collider_object("Wall%sCollider%03d" % (label, k), m, None, layer=8))
+            objects.append(collider_object("TrackWall%s%03d" % (label, k), m, None, layer=8))
     return objects
 
 
