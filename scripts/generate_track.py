@@ -53,6 +53,7 @@ STRETCH_LENGTH = 40.0     # metres of road per collider at most
 STRETCH_TURN = 20.0       # degrees of turn per collider at most
 COLLIDER_SPAN = 8.5       # metres between the stations a collider keeps, at most
 COLLIDER_TURN = 6.0       # degrees of turn between them, at most
+WALL_STRETCHES = 2        # stretches per wall collider (a wall box stays off the road on most of them)
 
 COLOURS = {
     "asphalt": [0.16, 0.16, 0.17, 1],
@@ -545,7 +546,10 @@ def build_colliders(desc, st, sides, base_y):
     x = Cross(desc, st, sides, base_y)
     w2 = desc["roadWidth"] / 2
     objects = []
-    for k, (a, b) in enumerate(stretches(st, sides)):
+    walls = {-1: [], 1: []}
+    pieces = stretches(st, sides)
+    last = len(pieces) - 1
+    for k, (a, b) in enumerate(pieces):
         kept = collider_stations(st, sides, a, b)
         spans = list(zip(kept[:-1], kept[1:]))
         m = MeshBuilder()
@@ -569,10 +573,14 @@ def build_colliders(desc, st, sides, base_y):
                         "components": [{"type": "MeshCollider", "fields": {"mesh": m.json()}},
                                        {"type": "RaceTrackGround", "fields": ground}]})
         for side, label in SIDES:
-            m = MeshBuilder()
-            for i, j in spans:
-                x.wall(m, side, i, j)
-            objects.append(collider_object("TrackWall%s%03d" % (label, k), m, None, layer=8))
+            walls[side].append(spans)
+            if len(walls[side]) == WALL_STRETCHES or k == last:
+                m = MeshBuilder()
+                for group in walls[side]:
+                    for i, j in group:
+                        x.wall(m, side, i, j)
+                objects.append(collider_object("TrackWall%s%03d" % (label, k // WALL_STRETCHES), m, None, layer=8))
+                walls[side] = []
     return objects
 
 
