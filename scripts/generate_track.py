@@ -48,7 +48,12 @@ PLAYER_ID = 100
 RACER_FIRST_ID = 110      # grid slot i's AI racer
 RACER_PREFABS = ["sportscar", "hatchback"]
 DRIFT_SPACING = 8.0
-CHUNK_STATIONS = 60       # stations per mesh object (culling, smaller colliders)
+CHUNK_STATIONS = 60       # stations per drawn mesh object (culling)
+STRETCH_LENGTH = 40.0     # metres of road per collider at most
+STRETCH_TURN = 20.0       # degrees of turn per collider at most
+COLLIDER_SPAN = 8.5       # metres between the stations a collider keeps, at most
+COLLIDER_TURN = 6.0       # degrees of turn between them, at most
+WALL_STRETCHES = 2        # stretches per wall collider (a wall box stays off the road on most of them)
 
 COLOURS = {
     "asphalt": [0.16, 0.16, 0.17, 1],
@@ -357,77 +362,225 @@ def runs(values, n):
     return out
 
 
+class Cross:
+    """The flat cross-section of the track at each station: the quads of the road,
+    the kerbs, the run-off bands and the walls between station i and the next."""
+
+    def __init__(self, desc, st, sides, base_y):
+        self.desc, self.st, self.sides, self.base_y = desc, st, sides, base_y
+        self.w2 = desc["roadWidth"] / 2
+        self.n = len(st)
+
+    def ends(self, i, j=None):
+        return self.st[i], self.st[(i + 1) % self.n if j is None else j]
+
+    def next(self, i, j):
+        return (i + 1) % self.n if j is None else j
+
+    def road(self, m, i, uv=False, j=None):
+        p, q = self.ends(i, j)
+        w2 = self.w2
+        uvs = None
+        if uv:
+            # u runs across the road (0 at its left edge, 1 at its right), v along it in
+            # metres: the material paints the edge lines by them.
+            sp = p["s"]
+            sq = sp + math.hypot(q["x"] - p["x"], q["z"] - p["z"])
+            uvs = [(0, sp), (0, sq), (1, sq), (1, sp)]
+        m.quad(offset_point(p, -w2), offset_point(q, -w2), offset_point(q, w2), offset_point(p, w2), UP, uvs)
+
+    def has_kerb(self, side, i, j=None):
+        kerb = self.sides[side]["kerb"]
+        return kerb[i] != 0 or kerb[self.next(i, j)] != 0
+
+    def kerb(self, m, side, i, j=None):
+        kerb = self.sides[side]["kerb"]
+        j = self.next(i, j)
+        p, q = self.ends(i, j)
+        w2 = self.w2
+        m.quad(offset_point(p, side * w2), offset_point(q, side * w2), offset_point(q, side * (w2 + kerb[j])),
+               offset_point(p, side * (w2 + kerb[i])), UP)
+
+    def run_off(self, m, side, i, j=None):
+        band = self.sides[side]
+        kerb = band["kerb"]
+        j = self.next(i, j)
+        p, q = self.ends(i, j)
+        w2 = self.w2
+        m.quad(offset_point(p, side * (w2 + kerb[i])), offset_point(q, side * (w2 + kerb[j])),
+               offset_point(q, side * (w2 + band["width"][j])), offset_point(p, side * (w2 + band["width"][i])), UP)
+
+    def wall(self, m, side, i, j=None):
+        """Inner face, top and outer face down to the safety floor."""
+        band = self.sides[side]
+        j = self.next(i, j)
+        p, q = self.ends(i, j)
+        wi, wj = self.w2 + band["width"][i], self.w2 + band["width"][j]
+        out_i, out_j = wi + WALL_THICKNESS, wj + WALL_THICKNESS
+        inward = [-side * c for c in (right_of(p["h"])[0], 0, right_of(p["h"])[1])]
+        outward = [-c for c in inward]
+        top = WALL_HEIGHT
+        m.quad(offset_point(p, side * wi), offset_point(q, side * wj), offset_point(q, side * wj, top),
+               offset_point(p, side * wi, top), inward)
+        m.quad(offset_point(p, side * wi, top), offset_point(q, side * wj, top),
+               offset_point(q, side * out_j, top), offset_point(p, side * out_i, top), UP)
+        pi = offset_point(p, side * out_i)
+        qi = offset_point(q, side * out_j)
+        m.quad(offset_point(p, side * out_i, top), offset_point(q, side * out_j, top),
+               [qi[0], self.base_y, qi[2]], [pi[0], self.base_y, pi[2]], outward)
+
+    def barrier(self, side):
+        segs = self.desc["segments"]
+        return [bool(segs[p["seg"]].get("barrier")) and (segs[p["seg"]]["turn"] > 0) == (side < 0) for p in self.st]
+
+
+SIDES = ((-1, "Left"), (1, "Right"))
+UP = [0, 1, 0]
+
+
 def build_surfaces(desc, st, sides, base_y):
-    w2 = desc["roadWidth"] / 2
-    n = len(st)
+    """What is drawn: long pieces, few draw calls. None of it collides; the
+    colliders are build_colliders' short stretches."""
+    x = Cross(desc, st, sides, base_y)
+    n = x.n
     objects = []
-    up = [0, 1, 0]
-    # Road.
-    # u runs across the road (0 at its left edge, 1 at its right), v along it in
-    # metres: the material paints the edge lines by them.
     paint = {"markingLanes": 1, "markingScale": [desc["roadWidth"], 1.0]}
     for k, (a, b, _) in enumerate(runs([0] * n, n)):
         m = MeshBuilder()
         for i in range(a, b):
-            p, q = st[i], st[(i + 1) % n]
-            sp = p["s"]
-            sq = sp + math.hypot(q["x"] - p["x"], q["z"] - p["z"])
-            m.quad(offset_point(p, -w2), offset_point(q, -w2), offset_point(q, w2), offset_point(p, w2), up,
-                   [(0, sp), (0, sq), (1, sq), (1, sp)])
-        objects.append(surface_object("Road%02d" % k, m, "asphalt", GROUND["asphalt"], 0.25, material=paint))
-    for side, label in ((-1, "Left"), (1, "Right")):
+            x.road(m, i, uv=True)
+        objects.append(surface_object("Road%02d" % k, m, "asphalt", None, 0.25, collider=False, material=paint))
+    for side, label in SIDES:
         band = sides[side]
-        kerb = band["kerb"]
         # Kerbs: stripes of one station each, a station with no kerb tapering the next one.
         red, white = MeshBuilder(), MeshBuilder()
         stripe = 0
         for i in range(n):
-            j = (i + 1) % n
-            if kerb[i] == 0 and kerb[j] == 0:
+            if not x.has_kerb(side, i):
                 continue
-            p, q = st[i], st[j]
-            target = red if stripe % 2 == 0 else white
+            x.kerb(red if stripe % 2 == 0 else white, side, i)
             stripe += 1
-            target.quad(offset_point(p, side * w2), offset_point(q, side * w2), offset_point(q, side * (w2 + kerb[j])),
-                        offset_point(p, side * (w2 + kerb[i])), up)
         for mesh, colour in ((red, "kerb_red"), (white, "kerb_white")):
             if not mesh.empty():
-                objects.append(surface_object("Kerbs%s_%s" % (label, colour.split("_")[1]), mesh, colour, GROUND["kerb"],
-                                              0.3))
-        # Run-off bands, one object per run of one kind.
+                objects.append(surface_object("Kerbs%s_%s" % (label, colour.split("_")[1]), mesh, colour, None, 0.3,
+                                              collider=False))
         for k, (a, b, kind) in enumerate(runs(band["kind"], n)):
             m = MeshBuilder()
             for i in range(a, b):
-                j = (i + 1) % n
-                p, q = st[i], st[j]
-                m.quad(offset_point(p, side * (w2 + kerb[i])), offset_point(q, side * (w2 + kerb[j])),
-                       offset_point(q, side * (w2 + band["width"][j])), offset_point(p, side * (w2 + band["width"][i])), up)
+                x.run_off(m, side, i)
             colour = "apron" if kind == "asphalt" else kind
-            objects.append(surface_object("RunOff%s%02d_%s" % (label, k, kind), m, colour, GROUND[kind],
-                                          0.05 if kind == "grass" else 0.15))
-        # The outer wall: inner face, top and outer face down to the safety floor.
-        barrier = [bool(desc["segments"][p["seg"]].get("barrier")) and
-                   (desc["segments"][p["seg"]]["turn"] > 0) == (side < 0) for p in st]
-        for k, (a, b, is_barrier) in enumerate(runs(barrier, n)):
+            objects.append(surface_object("RunOff%s%02d_%s" % (label, k, kind), m, colour, None,
+                                          0.05 if kind == "grass" else 0.15, collider=False))
+        for k, (a, b, is_barrier) in enumerate(runs(x.barrier(side), n)):
             m = MeshBuilder()
             for i in range(a, b):
-                j = (i + 1) % n
-                p, q = st[i], st[j]
-                wi, wj = w2 + band["width"][i], w2 + band["width"][j]
-                out_i, out_j = wi + WALL_THICKNESS, wj + WALL_THICKNESS
-                inward = [-side * c for c in (right_of(p["h"])[0], 0, right_of(p["h"])[1])]
-                outward = [-c for c in inward]
-                top_i = WALL_HEIGHT
-                m.quad(offset_point(p, side * wi), offset_point(q, side * wj), offset_point(q, side * wj, top_i),
-                       offset_point(p, side * wi, top_i), inward)
-                m.quad(offset_point(p, side * wi, top_i), offset_point(q, side * wj, top_i),
-                       offset_point(q, side * out_j, top_i), offset_point(p, side * out_i, top_i), up)
-                pi = offset_point(p, side * out_i)
-                qi = offset_point(q, side * out_j)
-                m.quad(offset_point(p, side * out_i, top_i), offset_point(q, side * out_j, top_i),
-                       [qi[0], base_y, qi[2]], [pi[0], base_y, pi[2]], outward)
+                x.wall(m, side, i)
             name = ("Barrier%s%02d" if is_barrier else "Wall%s%02d") % (label, k)
-            objects.append(surface_object(name, m, "barrier" if is_barrier else "wall", None, 0.3, layer=8))
+            objects.append(surface_object(name, m, "barrier" if is_barrier else "wall", None, 0.3, layer=8,
+                                          collider=False))
+    return objects
+
+
+def stretches(st, sides):
+    """Closed station range cut into stretches of at most STRETCH_LENGTH metres and
+    STRETCH_TURN degrees, and where a side's run-off changes its kind, so the box
+    round each stretch's collider stays close to its surface and a wheel ray or a
+    car's box overlaps few of them."""
+    out = []
+    start = 0
+    n = len(st)
+
+    def kinds(i):
+        return sides[-1]["kind"][i], sides[1]["kind"][i]
+
+    for i in range(1, n + 1):
+        a = st[start]
+        if i == n:
+            out.append((start, n))
+            break
+        p = st[i]
+        turned = abs(((p["h"] - a["h"] + 180) % 360) - 180)
+        if p["s"] - a["s"] >= STRETCH_LENGTH or turned >= STRETCH_TURN or kinds(i) != kinds(start):
+            out.append((start, i))
+            start = i
+    return out
+
+
+def collider_object(name, mesh, ground, layer=None):
+    comps = [{"type": "MeshCollider", "fields": {"mesh": mesh.json()}}]
+    if ground:
+        comps.append({"type": "ObjectGroundEntity", "fields": {"GroundConfig": {"asset": ground}}})
+    o = {"name": name, "components": comps}
+    if layer is not None:
+        o["layer"] = layer
+    return o
+
+
+def collider_stations(st, sides, a, b):
+    """The stations of stretch a..b that its colliders keep: every one where a
+    kerb starts or ends or a run-off changes its kind, and otherwise as few as
+    keep each span within COLLIDER_SPAN metres and COLLIDER_TURN degrees. Fewer,
+    larger triangles under a car cost less in every contact and sweep test; the
+    flat cross-section follows the drawn road within a few centimetres."""
+    n = len(st)
+
+    def marks(i):
+        return tuple((sides[side]["kind"][i % n], sides[side]["kerb"][i % n] != 0) for side in (-1, 1))
+
+    kept = [a]
+    for i in range(a + 1, b):
+        last = st[kept[-1]]
+        ahead = st[(i + 1) % n]
+        s_ahead = ahead["s"] if i + 1 < n else st[-1]["s"] + math.hypot(st[0]["x"] - st[-1]["x"], st[0]["z"] - st[-1]["z"])
+        turned = abs(((ahead["h"] - last["h"] + 180) % 360) - 180)
+        if (marks(i) != marks(i - 1) or marks(i) != marks(i + 1) or s_ahead - last["s"] > COLLIDER_SPAN or
+                turned > COLLIDER_TURN):
+            kept.append(i)
+    return kept + [b % n]
+
+
+def build_colliders(desc, st, sides, base_y):
+    """What the cars touch, one short stretch at a time: per stretch one collider
+    for the road, its kerbs and both run-offs, whose RaceTrackGround tells the
+    surface under a wheel, and one for each side's wall (on the obstacle layer)."""
+    x = Cross(desc, st, sides, base_y)
+    w2 = desc["roadWidth"] / 2
+    objects = []
+    walls = {-1: [], 1: []}
+    pieces = stretches(st, sides)
+    last = len(pieces) - 1
+    for k, (a, b) in enumerate(pieces):
+        kept = collider_stations(st, sides, a, b)
+        spans = list(zip(kept[:-1], kept[1:]))
+        m = MeshBuilder()
+        for i, j in spans:
+            x.road(m, i, j=j)
+            for side, _ in SIDES:
+                if x.has_kerb(side, i, j):
+                    x.kerb(m, side, i, j)
+                x.run_off(m, side, i, j)
+        stations = []
+        for i in kept:
+            p = st[i]
+            rx, rz = right_of(p["h"])
+            stations.append({"Centre": [round(p["x"], 3), round(p["y"], 3), round(p["z"], 3)],
+                             "Right": [round(rx, 6), 0, round(rz, 6)],
+                             "KerbLeft": round(sides[-1]["kerb"][i], 3), "KerbRight": round(sides[1]["kerb"][i], 3)})
+        ground = {"RoadHalfWidth": w2, "Stations": stations, "RoadGround": {"asset": GROUND["asphalt"]},
+                  "KerbGround": {"asset": GROUND["kerb"]}, "LeftGround": {"asset": GROUND[sides[-1]["kind"][a]]},
+                  "RightGround": {"asset": GROUND[sides[1]["kind"][a]]}}
+        objects.append({"name": "TrackSurface%03d" % k,
+                        "components": [{"type": "MeshCollider", "fields": {"mesh": m.json()}},
+                                       {"type": "RaceTrackGround", "fields": ground}]})
+        for side, label in SIDES:
+            walls[side].append(spans)
+            if len(walls[side]) == WALL_STRETCHES or k == last:
+                m = MeshBuilder()
+                for group in walls[side]:
+                    for i, j in group:
+                        x.wall(m, side, i, j)
+                objects.append(collider_object("TrackWall%s%03d" % (label, k // WALL_STRETCHES), m, None, layer=8))
+                walls[side] = []
     return objects
 
 
@@ -581,8 +734,11 @@ def build_scene(desc):
 
     objects = [
         # The player's car heads the list of cars, so it is the player's whatever
-        # the order of the scene's objects (the first car of the list is).
-        {"name": "GameController", "components": [{"type": "GameController", "fields": {"AllCars": [{"id": PLAYER_ID}]}}]},
+        # the order of the scene's objects (the first car of the list is). The
+        # racer in the last-but-one slot comes second: in split screen that slot
+        # is the second player's, who gets a car of their own there.
+        {"name": "GameController", "components": [{"type": "GameController", "fields": {
+            "AllCars": [{"id": PLAYER_ID}, {"id": RACER_FIRST_ID + desc["grid"]["slots"] - 2}]}}]},
         {"name": "Environment", "components": [{"type": "RenderEnvironment", "fields": {"fogDensity": 0.0015}}]},
         {"name": "GroundDetection",
          "components": [{"type": "GroundDetection", "fields": {"DefaultGroundConfig": {"asset": "ground_asphalt"}}}]},
@@ -646,6 +802,7 @@ def build_scene(desc):
     # The surfaces and walls, and a floor below everything that catches anything
     # thrown over a wall.
     objects += build_surfaces(desc, st, sides, base_y)
+    objects += build_colliders(desc, st, sides, base_y)
     xs = [p["x"] for p in st]
     zs = [p["z"] for p in st]
     size = [max(xs) - min(xs) + 600, 1, max(zs) - min(zs) + 600]

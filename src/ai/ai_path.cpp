@@ -105,6 +105,10 @@ void AIPath::CachePositionsAndDistances() {
         Points.push_back(Waypoints[0].position());
     }
     _Length = Distances.empty() ? 0.0f : Distances.back();
+    // A waypoint at a position that is not a number leaves distances that are
+    // not ordered; those keep the plain scan.
+    distancesSorted_ = std::all_of(Distances.begin(), Distances.end(), [](float x) { return std::isfinite(x); }) &&
+                       std::is_sorted(Distances.begin(), Distances.end());
 }
 
 glm::vec3 AIPath::FirstWaypointValues(float& left, float& right, float& speedLimit) const {
@@ -128,8 +132,13 @@ glm::vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& o
     const int count = static_cast<int>(Distances.size());
     const float d = LoopedPath ? engine::repeat(dist, _Length) : std::min(dist, _Length);
 
+    // The first entry past d: the cumulative distances never decrease, so a
+    // binary search finds the same entry a scan from the start would.
     int i = 0;
-    while (i < count && !(Distances[static_cast<std::size_t>(i)] > d)) ++i;
+    if (distancesSorted_)
+        i = static_cast<int>(std::upper_bound(Distances.begin(), Distances.end(), d) - Distances.begin());
+    else
+        while (i < count && !(Distances[static_cast<std::size_t>(i)] > d)) ++i;
 
     P1n = (i - 1 + n) % n;
     P2n = i % n;

@@ -105,6 +105,7 @@ private:
     glm::vec3 FirstWaypointValues(float& left, float& right, float& speedLimit) const;
 
     float _Length = 0;
+    bool distancesSorted_ = false;  // Distances ascend (so they can be searched by halves)
 };
 
 }  // namespace ai

@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "vehicle/car_controller.h"
 
@@ -100,12 +101,38 @@ void BaseAIControl::StuckTestAndReverse() {
         SetVertical(ReversePedal());
         ReverseTimer = 0;
         Reverse = true;
+    } else if (ResetsInPlace() >= kResetsBeforeGivingUp) {
+        GiveUp();
     } else {
+        NoteReset();
         _Horizontal = 0;
         SetVertical(0);
         _Car->ResetVehicle();
         ReverseTimer = 0;
     }
+}
+
+int BaseAIControl::ResetsInPlace() const {
+    if (_ResetsInPlace == 0 || !_Car) return 0;
+    return glm::distance(_Car->transform().position(), _ResetPlace) <= kGiveUpReach ? _ResetsInPlace : 0;
+}
+
+void BaseAIControl::NoteReset() {
+    if (ResetsInPlace() == 0) {
+        _ResetPlace = _Car->transform().position();
+        _ResetsInPlace = 0;
+    }
+    ++_ResetsInPlace;
+}
+
+void BaseAIControl::GiveUp() {
+    HoldStill();
+    Reverse = false;
+    ReverseTimer = 0;
+    _GaveUp = true;
+    engine::log::info(engine::str("[", object().name(), "] gives up: ", _ResetsInPlace,
+                                  " resets did not free the car, it stands with the hand brake on"));
+    setEnabled(false);
 }
 
 }  // namespace ai

@@ -5,6 +5,8 @@
 // go but stands still for ReverceWaitTime backs out for ReverceTime with its
 // steering mirrored, and one stuck again soon after is reset instead.
 
+#include <glm/glm.hpp>
+
 #include "ai/ai_config.h"
 #include "ai/ai_trigger.h"
 #include "engine/core/component.h"
@@ -58,6 +60,15 @@ public:
     float ReverseTimer = 0;
     float LastReverceTime = 0;  // game time at which the last manoeuvre ended
 
+    // A car that stays stuck where it was reset (a wreck that cannot drive, a car
+    // wedged in) would otherwise be reset again and again for ever: after
+    // kResetsBeforeGivingUp resets that left it within kGiveUpReach metres of
+    // the first of them, the driver gives up instead of resetting it once more.
+    // The car then stands with the hand brake on and the driver switches itself off.
+    static constexpr int kResetsBeforeGivingUp = 2;
+    static constexpr float kGiveUpReach = 10.0f;
+    bool GaveUp() const { return _GaveUp; }
+
     void onStart() override;
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
@@ -85,12 +96,21 @@ protected:
     // with their current demand.
     virtual float ReversePedal() const { return -Vertical(); }
 
+    // The resets so far that left the car within kGiveUpReach of `_ResetPlace`;
+    // 0 once it has got farther.
+    int ResetsInPlace() const;
+    void NoteReset();
+    void GiveUp();
+
     engine::Handle<vehicle::CarController> _Car;
     float _Acceleration = 0;
     float _BrakeReverse = 0;
     float _Horizontal = 0;
     bool _HandBrake = false;
     bool _Boost = false;
+    bool _GaveUp = false;
+    int _ResetsInPlace = 0;
+    glm::vec3 _ResetPlace{0.0f};
 };
 
 }  // namespace ai

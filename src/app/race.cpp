@@ -11,6 +11,7 @@
 #include "app/race_route.h"
 #include "app/telemetry.h"
 #include "app/test_drive.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -20,6 +21,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_system.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_loop.h"
 #include "game/game_controller.h"
 #include "vehicle/car_controller.h"
@@ -62,6 +64,9 @@ struct Racer {
     RacerResult result;
     LapCounter laps;
     engine::Subscription resets;
+    // The race driver: one that has switched itself off has given up, and its
+    // car stands where it stopped.
+    engine::Handle<engine::Component> driver;
     bool gaveUp = false;
 };
 
@@ -153,6 +158,13 @@ int runRace(const Options& options, RaceResult* out) {
         if (options.cars == 0) return 0;
     }
 
+    // Nobody listens to a race or reads its sound requests: the log stays off
+    // while it runs (the cars' sounds still run, so a race plays the same).
+    struct SoundLogOff {
+        bool was = engine::audio::keepRequests(false);
+        ~SoundLogOff() { engine::audio::keepRequests(was); }
+    } soundLogOff;
+
     engine::Time::reset();
     engine::seedGlobalRandom(options.seed.value_or(0));
     engine::input::InputSystem input;  // no hardware: the race has no player input
@@ -208,13 +220,19 @@ int runRace(const Options& options, RaceResult* out) {
         ctx.runDeferred();
         if (!driver || ctx.problems() > 0) return fail("cannot set up the race driver (see the messages above)");
 
-        auto racer = std::make_unique<Racer>(Racer{engine::Handle<vehicle::CarController>(car), {}, LapCounter(gate), {}, false});
+        auto racer = std::make_unique<Racer>(
+            Racer{engine::Handle<vehicle::CarController>(car), {}, LapCounter(gate), {}, engine::Handle<engine::Component>(driver), false});
         racer->result.name = name;
         racer->result.vehicle = car->VehicleName;
         Racer* raw = racer.get();
         racer->resets = car->ResetVehicleAction.subscribe([raw] { ++raw->result.resets; });
         racers.push_back(std::move(racer));
     }
+
+    // Nothing draws a headless race: its particles (smoke, sparks, dust) would
+    // only be simulated and tested against the cameras every frame for nobody.
+    // They feed nothing back into the cars, so the race is the same without them.
+    for (engine::ParticleSystem* particles : scene.findComponents<engine::ParticleSystem>(true)) particles->setEnabled(false);
 
     // The player's rig goes with the first racer, which it follows without
     // driving it; left to itself the game controller would hand the scene's
@@ -243,7 +261,8 @@ int runRace(const Options& options, RaceResult* out) {
         for (auto& r : racers) {
             if (r->result.finished || r->gaveUp) continue;
             vehicle::CarController* car = r->car.get();
-            if (!car) {  // destroyed (a respawn replaced it): it is out of the race
+            engine::Component* driver = r->driver.get();
+            if (!car || !driver || !driver->enabled()) {  // replaced by a respawn, or its driver gave up
                 r->gaveUp = true;
                 continue;
             }

@@ -19,6 +19,7 @@
 #include "engine/math/math.h"
 #include "foundation/extensions.h"
 #include "foundation/settings.h"
+#include "vehicle/car_control.h"
 
 namespace game {
 
@@ -100,6 +101,7 @@ void GameController::onStart() {
         return;
     }
     if (SplitScreen) PlayerCar2 = AllCars.size() < 2 ? SpawnFirstAvailableCar(1) : AllCars[1].get();
+    if (SplitScreen && PlayerCar2) PlayerCar2 = TakeFromRouteDriver(*PlayerCar2);
     if (SplitScreen && PlayerCar2) Paint(*PlayerCar2, SecondPlayerPaint);
 
     const foundation::GameSettings* settings = foundation::B::GameSettings();
@@ -180,6 +182,43 @@ void GameController::SetNextCar() {
     }
     PlayerCar1 = AllCars[static_cast<std::size_t>(next)];
     UpdateSelectedCars();
+}
+
+CarController* GameController::TakeFromRouteDriver(CarController& car) {
+    const bool routeDriven = std::any_of(car.object().components().begin(), car.object().components().end(), [](const auto& c) {
+        const auto* driver = dynamic_cast<const vehicle::ICarControl*>(c.get());
+        return driver && driver->IsPositioningDriver();
+    });
+    if (!routeDriven) return &car;
+    const foundation::GameSettings* settings = foundation::B::GameSettings();
+    CarController* templ = nullptr;
+    if (settings)
+        for (const auto& t : settings->AvailableVehicles)
+            if (CarController* candidate = carOfTemplate(t); candidate && candidate->VehicleName == car.VehicleName) {
+                templ = candidate;
+                break;
+            }
+    if (!templ) {
+        engine::log::warning(engine::str("[GameController] no car of the settings is a ", car.VehicleName, " for ",
+                                         car.object().name(), ": the second player rides along with its AI driver"));
+        return &car;
+    }
+    engine::SceneObject* copy = scene().clone(templ->object(), car.transform().position(), car.transform().rotation());
+    CarController* fresh = copy ? copy->getComponent<CarController>() : nullptr;
+    if (!fresh) {
+        if (copy) scene().destroy(*copy);
+        return &car;
+    }
+    copy->setName("Player2Car");
+    if (const int i = indexOf(AllCars, &car); i >= 0) AllCars[static_cast<std::size_t>(i)] = fresh;
+    if (const int i = indexOf(AllVehicles, static_cast<VehicleController*>(&car)); i >= 0)
+        AllVehicles[static_cast<std::size_t>(i)] = fresh;
+    _SpawnedCars.emplace_back(fresh);
+    // Out of the world at once: the fixed steps of this frame come before the
+    // end-of-frame destruction, and the two cars stand in the same place.
+    car.object().setActive(false);
+    scene().destroy(car.object());
+    return fresh;
 }
 
 std::vector<CarController*> GameController::UnspawnedTemplates() const {

@@ -73,6 +73,10 @@ private:
     vehicle::CarController* SpawnFirstAvailableCar(std::size_t startIndex);
     vehicle::CarController* RespawnCar(vehicle::CarController* car, std::size_t startIndex);
     engine::SceneObject* StartPosition(std::size_t index) const;
+    // The second player's car, given by the scene: one that a route AI drives (a
+    // racer on a grid) would only carry the player along, so the player gets a
+    // car of its own (the settings' car of the same name) in its place.
+    vehicle::CarController* TakeFromRouteDriver(vehicle::CarController& car);
     void HandleShortcuts();
     void CloneHud();
     // The settings' vehicle templates that no car of AllCars is an instance of (by VehicleName).

@@ -16,6 +16,7 @@
 #include "game/orbiting_view.h"
 #include "game/player_controller.h"
 #include "game/quality_switch.h"
+#include "game/race_track_ground.h"
 #include "game/sound_options.h"
 #include "game/target_frame_switch.h"
 
@@ -39,6 +40,7 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<OrbitingView>();
     engine::typeRegistry().addComponent<SoundOptions>();
     engine::typeRegistry().addComponent<KeyBindingsPanel>();
+    engine::typeRegistry().addComponent<RaceTrackGround>();
 }
 
 }  // namespace game

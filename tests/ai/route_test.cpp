@@ -235,6 +235,34 @@ TEST_F(Routes, ZeroLengthSegmentIsReportedAndSampledSafely) {
     expectNear(r->GetRoutePoint(10).Position, {0, 0, 10});
 }
 
+// The segment of a distance is the one that starts at the last waypoint at or
+// before it: checked against a scan of the cumulative distances from the start,
+// at every waypoint's own distance (a zero-length segment makes two equal),
+// just before and after it and half way on, for a looped and an open route.
+TEST_F(Routes, TheSegmentOfADistanceStartsAtTheLastWaypointAtOrBeforeIt) {
+    const std::vector<Point> uneven = {{{0, 0, 0}},   {{0, 0, 3}},   {{0, 0, 3}},  {{4, 0, 3}},  {{4, 0, 20}},
+                                       {{9, 0, 21}},  {{9, 0, 21.5f}}, {{-6, 0, 21.5f}}, {{-6, 0, 4}}};
+    for (const bool looped : {true, false}) {
+        SCOPED_TRACE(looped ? "looped" : "open");
+        ai::AIPath* r = route(uneven, looped);
+        const std::vector<float>& dist = r->Distances;
+        std::vector<float> probes;
+        for (std::size_t i = 0; i < dist.size(); ++i) {
+            probes.insert(probes.end(), {dist[i], std::nextafter(dist[i], -1e9f), std::nextafter(dist[i], 1e9f)});
+            if (i + 1 < dist.size()) probes.push_back((dist[i] + dist[i + 1]) / 2);
+        }
+        for (const float d : probes) {
+            if (d < 0 || d >= r->Length()) continue;
+            int expected = 0;
+            while (expected < static_cast<int>(dist.size()) && !(dist[static_cast<std::size_t>(expected)] > d)) ++expected;
+            float left = 0, right = 0, limit = 0;
+            r->GetRoutePosition(d, left, right, limit);
+            EXPECT_EQ(r->P2n, expected % r->PointsCount) << "at " << d;
+            EXPECT_EQ(r->P1n, (expected - 1 + r->PointsCount) % r->PointsCount) << "at " << d;
+        }
+    }
+}
+
 TEST_F(Routes, NotANumberSpeedLimitIsZero) {
     ai::AIPath* r = route({{{0, 0, 0}, 0, 0, std::nanf("")}, {{0, 0, 10}, 0, 0, 20}}, false);
     EXPECT_FLOAT_EQ(r->Waypoints[0].SpeedLimit, 0);

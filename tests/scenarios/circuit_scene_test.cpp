@@ -11,6 +11,7 @@
 #include "engine/core/layer_mask.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/race_track_ground.h"
 #include "support/scene_test.h"
 #include "vehicle/ground_entity.h"
 
@@ -56,6 +57,13 @@ protected:
         return hit.collider;
     }
 
+    // Whether the ground at `p` is the road itself (not a kerb or a run-off,
+    // asphalt or not): the surface its collider's track ground names there.
+    static bool onTheRoad(engine::Collider& ground, const glm::vec3& p) {
+        const auto* track = ground.object().getComponent<game::RaceTrackGround>();
+        return track && track->SurfaceAt(p) == game::RaceTrackGround::Surface::Road;
+    }
+
     app::RacingRoute route;
     app::LapGate gate;
     engine::SceneObject* drift = nullptr;
@@ -93,17 +101,33 @@ TEST_P(CircuitScene, GroundUnderEveryPointBetweenTheWallsAllRound) {
                 ASSERT_TRUE(world().raycast(p + glm::vec3(0, 0.5f, 0), right * side, wall, 80.0f,
                                             engine::LayerMask::of(kObstacleLayer)))
                     << "no wall within 80 m to the " << (side > 0 ? "right" : "left") << " of waypoint " << i;
+                // Out from the racing line the surfaces come in their order:
+                // road, then that side's kerb (where it has one), then its run-off.
+                using Surface = game::RaceTrackGround::Surface;
+                const Surface kerb = side < 0 ? Surface::KerbLeft : Surface::KerbRight;
+                const Surface runOff = side < 0 ? Surface::RunOffLeft : Surface::RunOffRight;
+                auto rank = [&](Surface s) { return s == Surface::Road ? 0 : s == kerb ? 1 : s == runOff ? 2 : 3; };
+                int reached = 0;
                 for (float d = 0; d < wall.distance - 0.3f; d += 0.5f) {
                     const glm::vec3 q = p + right * side * d;
                     float y = 0;
                     engine::Collider* ground = groundUnder(q, y);
                     ASSERT_NE(ground, nullptr) << "nothing under " << q.x << ", " << q.z;
                     EXPECT_NE(ground->object().name(), "Landscape") << "a hole in the track at " << q.x << ", " << q.z;
-                    EXPECT_NE(ground->object().getComponent<vehicle::ObjectGroundEntity>(), nullptr)
-                        << ground->object().name() << " has no ground surface";
+                    auto* surface = ground->object().getComponent<vehicle::IGroundEntity>();
+                    ASSERT_NE(surface, nullptr) << ground->object().name() << " has no ground surface";
+                    EXPECT_NE(surface->GetGroundConfig(q), nullptr) << ground->object().name() << " names no ground at "
+                                                                    << q.x << ", " << q.z;
                     EXPECT_NEAR(y, p.y - 0.05f, 0.5f) << "a step in the track at " << q.x << ", " << q.z;
+                    if (const auto* track = ground->object().getComponent<game::RaceTrackGround>()) {
+                        const int r = rank(track->SurfaceAt(q));
+                        ASSERT_LT(r, 3) << "a surface of the other side at " << q.x << ", " << q.z;
+                        ASSERT_GE(r, reached) << "back to an inner surface at " << q.x << ", " << q.z;
+                        reached = r;
+                    }
                     ++checked;
                 }
+                EXPECT_EQ(reached, 2) << "no run-off before the wall to the " << (side > 0 ? "right" : "left") << " of waypoint " << i;
             }
         }
     }
@@ -115,7 +139,7 @@ TEST_P(CircuitScene, RacingLineRunsOnTheRoad) {
         float y = 0;
         engine::Collider* ground = groundUnder(route.waypoints[i], y);
         ASSERT_NE(ground, nullptr) << i;
-        EXPECT_EQ(ground->object().name().rfind("Road", 0), 0u) << "waypoint " << i << " is on " << ground->object().name();
+        EXPECT_TRUE(onTheRoad(*ground, route.waypoints[i])) << "waypoint " << i << " is off the road, on " << ground->object().name();
     }
 }
 
@@ -136,7 +160,7 @@ TEST_P(CircuitScene, GridOfTenOrMoreSlotsBehindTheStartLineFacingIt) {
         float y = 0;
         engine::Collider* ground = groundUnder(p, y);
         ASSERT_NE(ground, nullptr);
-        EXPECT_EQ(ground->object().name().rfind("Road", 0), 0u) << "slot " << i;
+        EXPECT_TRUE(onTheRoad(*ground, p)) << "slot " << i;
     }
 }
 

@@ -15,12 +15,14 @@ struct Service {
         float pitch = 1.0f;
     };
     std::map<std::string, Bus> buses;
+    bool keepRequests = true;
 };
 Service& service() {
     static Service s;
     return s;
 }
 void record(Request r) {
+    if (!service().keepRequests) return;
     auto& log = service().requests;
     if (log.size() >= kMaxRequests) log.pop_front();
     log.push_back(std::move(r));
@@ -110,11 +112,15 @@ void stopEvent(AudioInstanceId instance, const AudioEventDescription& event, con
 
 void setEventParameter(AudioInstanceId instance, const AudioEventDescription& event,
                        const AudioParameterDescription& parameter, float value, const glm::vec3& worldPosition) {
-    Request r{Request::Kind::Parameter, event.path, worldPosition};
-    r.instance = instance;
-    r.parameter = parameter.name;
-    r.value = value;
-    record(std::move(r));
+    // Written every frame for every car: without the log and an output this
+    // costs nothing beyond the two tests.
+    if (service().keepRequests) {
+        Request r{Request::Kind::Parameter, event.path, worldPosition};
+        r.instance = instance;
+        r.parameter = parameter.name;
+        r.value = value;
+        record(std::move(r));
+    }
     // Written before the start: the output gets the value with the start instead.
     if (instance == 0) return;
     if (auto* out = service().output.get()) out->setEventParameter(instance, parameter.id, value);
@@ -130,6 +136,12 @@ std::unique_ptr<AudioOutput> setOutput(std::unique_ptr<AudioOutput> output) {
 AudioOutput* output() { return service().output.get(); }
 
 const std::deque<Request>& requests() { return service().requests; }
+
+bool keepRequests(bool keep) {
+    const bool was = service().keepRequests;
+    service().keepRequests = keep;
+    return was;
+}
 
 void clearRequests() { service().requests.clear(); }
 

@@ -114,6 +114,11 @@ AudioOutput* output();
 inline constexpr std::size_t kMaxRequests = 1024;
 const std::deque<Request>& requests();
 void clearRequests();
+// Whether requests are logged (they are by default); returns the previous
+// setting. A run that nobody inspects (the headless race) turns the log off,
+// so the sounds' parameters, written for every car every frame, cost nothing
+// while no output plays them.
+bool keepRequests(bool keep);
 
 }  // namespace audio
 }  // namespace engine

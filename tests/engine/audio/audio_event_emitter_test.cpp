@@ -223,4 +223,30 @@ TEST_F(Emitter, TheOutputGetsInstancesWithTheirValues) {
                                               str("stop ", id)}));
 }
 
+// With the request log off nothing is logged, and the output still gets every
+// start, write and stop with the same values; switched on again, it logs again.
+TEST_F(Emitter, WithTheLogOffTheOutputStillGetsEverything) {
+    std::vector<std::string> seen;
+    audio::setOutput(std::make_unique<InstanceRecorder>(&seen));
+    AudioEventEmitter* e = emitter("event:/Test/Hum");
+    const AudioParameterId load = e->FindParameterId("Load");
+    const bool was = audio::keepRequests(false);
+    EXPECT_TRUE(was) << "the log is on by default";
+    e->SetParameter(load, 0.5f);
+    e->Play();
+    e->SetParameter(load, 2.0f);  // held at the range's end, as with the log on
+    e->Stop();
+    audio::PlayOneShot("event:/Test/Hum", {0, 0, 0});
+    EXPECT_TRUE(audio::requests().empty());
+    EXPECT_FALSE(audio::keepRequests(was));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].rfind("start ", 0), 0u);
+    EXPECT_EQ(seen[0].substr(seen[0].size() - 6), " 5 0.5");
+    EXPECT_EQ(seen[1].substr(seen[1].size() - 7), " Load 1");
+    EXPECT_EQ(seen[2].rfind("stop ", 0), 0u);
+    e->SetParameter(load, 0.25f);
+    ASSERT_EQ(audio::requests().size(), 1u);
+    EXPECT_EQ(last().value, 0.25f);
+}
+
 }  // namespace

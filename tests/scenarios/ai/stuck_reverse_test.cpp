@@ -32,12 +32,23 @@ protected:
         addWall({0, 1, half + frontGap + 0.5f});
         if (backGap > 0) addWall({0, 1, -(half + backGap + 0.5f)});
     }
-    void addWall(const glm::vec3& at) {
+    engine::SceneObject* addWall(const glm::vec3& at) {
         engine::SceneObject* w = runtime->scene().createObject("Wall");
         w->setLayer(8);
         w->transform().setPosition(at);
         w->addComponent<engine::BoxCollider>()->setSize({8, 2, 1});
+        walls.push_back(w);
+        return w;
     }
+    // Runs until the driver has given up or `until` seconds have passed.
+    void runUntilGivenUp(float until) {
+        while (!d->GaveUp() && elapsed < until) {
+            run(0.02f);
+            elapsed += 0.02f;
+        }
+    }
+    std::vector<engine::SceneObject*> walls;
+    float elapsed = 0;
     vehicle::CarController* c = nullptr;
     ai::RaceAIControl* d = nullptr;
 };
@@ -126,6 +137,47 @@ TEST_P(StuckAndReverse, WaitsReverceWaitTimeBeforeActing) {
     }
     EXPECT_GT(forward, 1.0f);
     EXPECT_LT(farthest, 15.0f);
+}
+
+// Boxed in for good (as a wreck that cannot drive is), the car is reset where
+// it stands again and again; after the second reset that left it in place the
+// driver gives up: hand brake on, no pedal, no steering, and no more resets.
+TEST_P(StuckAndReverse, GivesUpWhenResetsLeaveItWhereItWas) {
+    ASSERT_NO_FATAL_FAILURE(build(2, 2));
+    runUntilGivenUp(60);
+    ASSERT_TRUE(d->GaveUp()) << "still trying after 60 s, with " << resets("Car") << " resets";
+    EXPECT_EQ(resets("Car"), ai::BaseAIControl::kResetsBeforeGivingUp);
+    EXPECT_FALSE(d->enabled());
+    const int resetsAtGiveUp = resets("Car");
+    run(20);
+    EXPECT_EQ(resets("Car"), resetsAtGiveUp) << "reset after giving up";
+    EXPECT_TRUE(d->HandBrake());
+    EXPECT_EQ(d->Acceleration(), 0);
+    EXPECT_EQ(d->BrakeReverse(), 0);
+    EXPECT_EQ(d->Horizontal(), 0);
+    EXPECT_LT(c->CurrentSpeed(), 0.1f);
+}
+
+// Resets only count while they leave the car where the first one did: freed
+// after two of them, a car that drives on and is stuck somewhere else is
+// reversed and reset there as any car is, and gives up only after two resets at
+// the new place.
+TEST_P(StuckAndReverse, ResetsElsewhereStartTheCountAgain) {
+    ASSERT_NO_FATAL_FAILURE(build(2, 2));
+    while (resets("Car") < ai::BaseAIControl::kResetsBeforeGivingUp && elapsed < 40) {
+        run(0.02f);
+        elapsed += 0.02f;
+    }
+    ASSERT_EQ(resets("Car"), ai::BaseAIControl::kResetsBeforeGivingUp);
+    ASSERT_FALSE(d->GaveUp());
+    const float firstPlace = c->transform().position().z;
+    for (engine::SceneObject* w : walls) runtime->scene().destroy(*w);
+    walls.clear();
+    addWall({0, 1, firstPlace + 40});
+    runUntilGivenUp(elapsed + 60);
+    ASSERT_TRUE(d->GaveUp());
+    EXPECT_GT(c->transform().position().z, firstPlace + 25) << "it gave up before it drove on";
+    EXPECT_EQ(resets("Car"), 2 * ai::BaseAIControl::kResetsBeforeGivingUp);
 }
 
 TEST_P(StuckAndReverse, StuckEarlyInTheGameIsResetNotReversed) {
