@@ -58,6 +58,7 @@ ResolvedMaterial resolve(const Material* m, const MaterialPropertyBlock& block) 
     r.worldTiling = r.texture ? std::max(0.0f, finiteOr(m->worldTiling, 0.0f)) : 0.0f;
     r.clearCoat = std::clamp(finiteOr(m->clearCoat, 0.0f), 0.0f, 1.0f);
     r.markingLanes = std::clamp(m->markingLanes, 0, 16);
+    r.markingAlongU = m->markingAlongU;
     r.markingScale = glm::vec2(std::max(0.01f, finiteOr(m->markingScale.x, 1.0f)), std::max(0.01f, finiteOr(m->markingScale.y, 1.0f)));
     r.transparent = r.baseColor.w < 0.999f;
     return r;

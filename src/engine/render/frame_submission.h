@@ -33,13 +33,14 @@ struct ResolvedMaterial {
     float clearCoat = 0.0f;
     int markingLanes = 0;
     glm::vec2 markingScale{1.0f};
+    bool markingAlongU = false;
     bool transparent = false;
 
     // Draws that compare equal can share one instanced draw.
     bool sameLook(const ResolvedMaterial& o) const {
         return baseColor == o.baseColor && emission == o.emission && texture == o.texture && smoothness == o.smoothness &&
                worldTiling == o.worldTiling && clearCoat == o.clearCoat && markingLanes == o.markingLanes &&
-               markingScale == o.markingScale && transparent == o.transparent;
+               markingScale == o.markingScale && markingAlongU == o.markingAlongU && transparent == o.transparent;
     }
 };
 

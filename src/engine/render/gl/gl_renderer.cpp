@@ -631,7 +631,10 @@ void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m) {
     surface_->set("uSmoothness", m.smoothness);
     surface_->set("uClearCoat", m.clearCoat);
     surface_->set("uMarkingLanes", m.markingLanes);
-    if (m.markingLanes > 0) surface_->set("uMarkingScale", m.markingScale);
+    if (m.markingLanes > 0) {
+        surface_->set("uMarkingScale", m.markingScale);
+        surface_->set("uMarkingAlongU", m.markingAlongU ? 1 : 0);
+    }
     const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
     const bool world = tex && m.worldTiling > 0.0f;
     surface_->set("uHasTexture", tex ? 1 : 0);
