@@ -232,7 +232,7 @@ TEST_F(RenderLookWindow, RepeatedMeshesDrawnTogetherStandEachInItsPlaceAndAreLit
     EXPECT_GT(*dim, 0.85f * *bright);
 }
 
-// A car body side-on at 20 m (beyond Low's coarse distance), over a grey
+// A car body side-on at 24 m (beyond Low's coarse distance), over a grey
 // ground, seen level from a camera 1.2 m up.
 const char* const kDistantCar = R"({"objects": [
   {"id": 1, "name": "Environment", "components": [{"type": "RenderEnvironment", "fields": {"fogDensity": 0}}]},
@@ -240,7 +240,7 @@ const char* const kDistantCar = R"({"objects": [
   {"id": 3, "name": "Camera", "position": [0, 1.2, 0], "components": [{"type": "Camera", "fields": {"fieldOfView": 30}}]},
   {"id": 4, "name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "MeshFilter", "fields": {"mesh": {"generator": "box", "size": [200, 1, 200]}}},
     {"type": "MeshRenderer", "fields": {"materials": [{"color": [0.45, 0.45, 0.47, 1]}]}}]},
-  {"id": 5, "name": "Car", "position": [0, 0, 20], "rotation": [0, 90, 0], "components": [
+  {"id": 5, "name": "Car", "position": [0, 0, 24], "rotation": [0, 90, 0], "components": [
     {"type": "MeshFilter", "fields": {"mesh": {"generator": "car_body", "style": "hatchback"}}},
     {"type": "MeshRenderer", "fields": {"coarseCellSize": CELL, "materials": [{"color": [0.8, 0.08, 0.06, 1], "smoothness": 0.5}]}}]}
 ]})";
@@ -285,10 +285,10 @@ TEST_F(RenderLookWindow, ADistantCarDrawnCoarseKeepsItsPaintItsPlaceAndItsSize) 
     const Picture full(shoot(scene("full", "0"), "full", kLow, 0.2, 640, 360));
     ASSERT_TRUE(coarse.ok() && full.ok());
     const PaintPatch c = redPatch(coarse), f = redPatch(full);
-    // The car, 4 m long at 20 m under a 30 degree view 360 pixels high: about 135 pixels across, in the middle.
-    ASSERT_GT(f.pixels, 1500) << "the full car is not on the screen";
+    // The car, 4 m long at 24 m under a 30 degree view 360 pixels high: about 112 pixels across, in the middle.
+    ASSERT_GT(f.pixels, 1000) << "the full car is not on the screen";
     EXPECT_NEAR(f.x, 320.0f, 25.0f);
-    EXPECT_NEAR(f.right - f.left, 135, 15);
+    EXPECT_NEAR(f.right - f.left, 112, 14);
     // Drawn coarse: as much paint, in the same place and outline, to within a few pixels.
     EXPECT_NEAR(static_cast<float>(c.pixels), static_cast<float>(f.pixels), 0.12f * static_cast<float>(f.pixels));
     EXPECT_NEAR(c.x, f.x, 3.0f);

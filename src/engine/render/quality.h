@@ -7,11 +7,11 @@
 // screen before it is left out.
 //
 //   "Very Low"  half resolution, no sun shadows (contact shadows only), flat
-//               sky without clouds, one texture scale, coarse cars from 10 m:
+//               sky without clouds, one texture scale, coarse cars from 20 m:
 //               for the slowest machines.
 //   "Low"       two thirds resolution, no sun shadow map (the cars' contact
 //               shadows stay), clouds and two texture scales, coarse cars
-//               from 15 m and nothing under 3 pixels: for a machine without
+//               from 20 m and nothing under 3 pixels: for a machine without
 //               a GPU.
 //   "Medium"    full resolution, filtered shadows out to 60 m.
 //   "High"      the default: as Medium with anisotropic filtering, farther

@@ -372,7 +372,8 @@ TEST_F(RenderFrame, FarMeshesThatAllowItDrawACoarseListFromTheLevelsDistance) {
         {3, 100.0f, 0.5f, true},   // High, beyond it
         {3, 100.0f, 0.0f, false},  // never coarse
         {5, 100.0f, 0.5f, false},  // Ultra keeps detail out to 150 m
-        {1, 30.0f, 0.5f, true},    // Low from 15 m
+        {1, 30.0f, 0.5f, true},    // Low from 20 m
+        {1, 15.0f, 0.5f, false},
     };
     const MeshPtr dense = makeBoxMesh(glm::vec3(2.0f), 16);
     for (const Case& c : cases) {
