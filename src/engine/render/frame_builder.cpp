@@ -464,11 +464,13 @@ void FrameBuilder::addSprites(CameraPass& pass) {
 const CoarseTriangles* FrameBuilder::coarseFor(const Mesh& mesh, float cellSize) {
     CoarseEntry& e = coarse_[mesh.id()];
     e.lastFrame = frame_;
-    // Moved vertices keep the list valid; a new vertex or triangle count, or another cell, does not.
-    if (e.cellSize != cellSize || e.vertexCount != mesh.vertices.size() || e.indexCount != mesh.triangles.size()) {
+    // Moved vertices keep the list valid; a new vertex, triangle or slot count, or another cell, does not.
+    if (e.cellSize != cellSize || e.vertexCount != mesh.vertices.size() || e.indexCount != mesh.triangles.size() ||
+        e.slots != mesh.submeshCount()) {
         e.cellSize = cellSize;
         e.vertexCount = mesh.vertices.size();
         e.indexCount = mesh.triangles.size();
+        e.slots = mesh.submeshCount();
         e.lists = coarseTriangles(mesh, cellSize);
         e.worthIt = static_cast<float>(e.lists.triangles.size()) <= kCoarseWorthIt * static_cast<float>(mesh.triangles.size());
         if (!e.worthIt) e.lists = {};

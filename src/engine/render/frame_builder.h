@@ -44,6 +44,7 @@ private:
         float cellSize = 0.0f;
         std::size_t vertexCount = 0;
         std::size_t indexCount = 0;
+        std::size_t slots = 0;
         bool worthIt = false;
         std::uint64_t lastFrame = 0;
         CoarseTriangles lists;

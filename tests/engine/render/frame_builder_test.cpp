@@ -402,6 +402,33 @@ TEST_F(RenderFrame, FarMeshesThatAllowItDrawACoarseListFromTheLevelsDistance) {
     }
 }
 
+// A far mesh that changes its material slots (or its triangles) gets a coarse
+// list made again, with a range for every slot.
+TEST_F(RenderFrame, ACoarseListFollowsAMeshWhoseSlotsChange) {
+    camera({0, 0, 0});
+    MeshRenderer* r = box({0, 0, 100});
+    MeshPtr dense = makeBoxMesh(glm::vec3(2.0f), 16);
+    r->object().getComponent<MeshFilter>()->setSharedMesh(dense);
+    r->coarseCellSize = 0.5f;
+    r->setSharedMaterials({material(1.0f), material(1.0f)});
+    build();
+    ASSERT_EQ(frame.draws.size(), 1u);
+    ASSERT_NE(frame.instances[0].coarse, nullptr);
+
+    const auto half = static_cast<std::uint32_t>(dense->triangles.size() / 2);
+    dense->submeshes = {{0, half}, {half, half}};
+    dense->markChanged();
+    build();
+    ASSERT_EQ(frame.draws.size(), 2u);
+    const CoarseTriangles* coarse = frame.instances[0].coarse;
+    ASSERT_NE(coarse, nullptr);
+    ASSERT_EQ(coarse->submeshes.size(), 2u);
+    for (const DrawCall& d : frame.draws) {
+        EXPECT_GT(d.range.indexCount, 0u);
+        EXPECT_LE(d.range.firstIndex + d.range.indexCount, coarse->triangles.size());
+    }
+}
+
 // What would cover under a pixel or so is not drawn, but still counts as seen.
 TEST_F(RenderFrame, ThingsTooSmallToSeeAreLeftOutOfTheDrawsButStayVisible) {
     struct Case {

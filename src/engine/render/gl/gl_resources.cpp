@@ -86,11 +86,11 @@ GLuint ResourceCache::mesh(const Mesh& mesh) {
 
 GLuint ResourceCache::mesh(const Mesh& mesh, const CoarseTriangles& coarse, std::uint32_t& coarseBase) {
     GpuMesh& gpu = meshes_[mesh.id()];
-    const bool newList = gpu.coarseSource != &coarse || gpu.coarse.size() != coarse.triangles.size() ||
+    const bool newList = gpu.coarseSource != coarse.triangles.data() || gpu.coarse.size() != coarse.triangles.size() ||
                          gpu.coarseVertexCount != mesh.vertices.size();
     if (newList) {
         gpu.coarse = coarse.triangles;
-        gpu.coarseSource = &coarse;
+        gpu.coarseSource = coarse.triangles.data();
         gpu.coarseVertexCount = mesh.vertices.size();
     }
     if (!gpu.vao || gpu.version != mesh.version() || newList) upload(gpu, mesh);

@@ -28,7 +28,8 @@ struct GpuMesh {
     // The mesh's own triangles come first in the index buffer, a coarse list (if any) after them.
     std::uint32_t coarseBase = 0;
     std::vector<std::uint32_t> coarse;
-    const CoarseTriangles* coarseSource = nullptr;
+    // The list's storage: a list made again gets new storage (made while the old one still lives).
+    const std::uint32_t* coarseSource = nullptr;
     std::size_t coarseVertexCount = 0;
 };
 
