@@ -7,6 +7,9 @@
 // of one frame at 1280x720 and "worstMs" the longest, both after two seconds of
 // settling (loading and the first draw of every kind are behind by then);
 // "worstOverMedian" is their ratio, which stays under 3 while nothing stalls.
+// The CPU column is the time of the program's own thread (game, frame building
+// and the rasteriser's vertex work, which runs on the calling thread), steadier
+// than wall time on a shared machine; the rasteriser's own threads are not in it.
 
 #include <benchmark/benchmark.h>
 

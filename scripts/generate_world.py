@@ -8,12 +8,12 @@ block of streets and junctions with buildings inside the ring, a parking lot
 with props and trailers to hitch, a concrete drift pad (drift AI on its circle),
 a four-lane highway along the east edge joined to the ring by a junction road
 and two on-ramps, a hill terrain in the west with a winding road that climbs
-over it, a gravel dirt track with a sand pit in the north, and a stunt pad with
+over it, a dirt track with a sand pit in the north, and a stunt pad with
 ramps and a jump in the south. A pursuit car waits by the parking lot and hints
 stand along the way. The flat ground between the pieces, the world's edge
 walls and the kill height come from scripts/close_scenes afterwards.
 
-Surfaces: roads asphalt, pads concrete, the dirt track gravel, the pit sand,
+Surfaces: roads asphalt, pads concrete, the dirt track dirt (it drives as gravel), the pit sand,
 everything else grass (the hill terrain grass, gravel on its steep parts).
 """
 
@@ -41,9 +41,10 @@ TRAFFIC_SPEED = 13.9    # m/s, 50 km/h
 
 COLOURS = dict(gt.COLOURS)
 COLOURS.update({"concrete": [0.55, 0.55, 0.53, 1], "sand": [0.86, 0.76, 0.52, 1], "building": [0.7, 0.62, 0.52, 1],
-                "roof": [0.35, 0.3, 0.3, 1], "ramp": [0.62, 0.6, 0.56, 1]})
+                "roof": [0.35, 0.3, 0.3, 1], "ramp": [0.62, 0.6, 0.56, 1], "dirt": [0.47, 0.36, 0.25, 1]})
+# Dirt drives as gravel does; only its look is its own.
 GROUND = {"asphalt": "ground_asphalt", "concrete": "ground_concrete", "gravel": "ground_gravel", "sand": "ground_sand",
-          "grass": "ground_grass"}
+          "grass": "ground_grass", "dirt": "ground_gravel"}
 
 
 def r3(p):
@@ -90,11 +91,20 @@ def headings(points, closed):
     return out
 
 
-def ribbon_objects(name, points, width, kind, closed, chunk=80):
-    """Triangle-mesh road pieces of `width` along `points` ([x, y, z]), flat across."""
+def ribbon_objects(name, points, width, kind, closed, lanes=0, chunk=80):
+    """Triangle-mesh road pieces of `width` along `points` ([x, y, z]), flat across.
+    Their UVs run u from the left edge (0) to the right (1) and v along the
+    centreline in metres, so `lanes` > 0 paints edge and lane lines whichever
+    way the road runs."""
     hs = headings(points, closed)
     n = len(points)
     last = n if closed else n - 1
+    along = [0.0]
+    for i in range(last):
+        along.append(along[-1] + math.dist(points[i], points[(i + 1) % n]))
+    look = material(kind, 0.25)
+    if lanes:
+        look.update({"markingLanes": lanes, "markingScale": [width, 1.0]})
     objects = []
     for k, start in enumerate(range(0, last, chunk)):
         m = gt.MeshBuilder()
@@ -103,9 +113,13 @@ def ribbon_objects(name, points, width, kind, closed, chunk=80):
             p = {"x": points[i][0], "y": points[i][1], "z": points[i][2], "h": hs[i]}
             q = {"x": points[j][0], "y": points[j][1], "z": points[j][2], "h": hs[j]}
             w = width / 2
+            vp, vq = along[i], along[i + 1]
             m.quad(gt.offset_point(p, -w), gt.offset_point(q, -w), gt.offset_point(q, w), gt.offset_point(p, w),
-                   [0, 1, 0])
-        objects.append(gt.surface_object("%s%02d" % (name, k), m, kind, GROUND[kind], 0.25))
+                   [0, 1, 0], [[0, vp], [0, vq], [1, vq], [1, vp]])
+        objects.append({"name": "%s%02d" % (name, k), "components": [
+            {"type": "MeshCollider"}, {"type": "MeshFilter", "fields": {"mesh": m.json()}},
+            {"type": "MeshRenderer", "fields": {"materials": [look]}},
+            {"type": "ObjectGroundEntity", "fields": {"GroundConfig": {"asset": GROUND[kind]}}}]})
     return objects
 
 
@@ -460,7 +474,7 @@ def build():
     # Ring road, its race route on the centreline and the lanes' routes.
     ring = rounded_rect(RING["hx"], RING["hz"], RING["radius"])
     ring = [[p[0], ROAD_Y, p[2]] for p in ring]
-    objects += ribbon_objects("RingRoad", ring, RING["width"], "asphalt", True)
+    objects += ribbon_objects("RingRoad", ring, RING["width"], "asphalt", True, lanes=2)
     ring5 = resample(ring, 5.0, True)
     # The racer keeps to the middle of the road, between the two traffic lanes.
     objects.append(route("RingRaceLine", 500, "ai_race", ring5, 0.8, 45.0, 0.8))
@@ -535,13 +549,13 @@ def build():
             x = RING["hx"] + 3.0 + (HIGHWAY_X - 6.0 - RING["hx"] - 3.0) * gt.smoothstep(t)
             z = sign * (120.0 + 260.0 * t)
             ramp.append([x, ROAD_Y + 0.01, z])
-        objects += ribbon_objects("OnRamp" + side, ramp, 7.0, "asphalt", False)
+        objects += ribbon_objects("OnRamp" + side, ramp, 7.0, "asphalt", False, lanes=1)
         ramp_lines.append(ramp)
 
     # The hills and their winding road, joined to the ring by two roads.
     road = hill_road_centre()
     objects.append(hill_terrain(road))
-    objects += ribbon_objects("HillRoad", road, HILL_ROAD_WIDTH, "asphalt", False)
+    objects += ribbon_objects("HillRoad", road, HILL_ROAD_WIDTH, "asphalt", False, lanes=2)
     hill_x = road[0][0]
     for side, z in (("S", road[0][2]), ("N", road[-1][2])):
         a, b2 = hill_x - HILL_ROAD_WIDTH / 2, -RING["hx"] + 150.0
@@ -549,12 +563,12 @@ def build():
         zr = math.copysign(RING["hz"], z)
         objects.append(pad("HillLinkRing" + side, b2 + 5.0, (z + zr) / 2, 10.0, abs(z - zr) + 10.0, "asphalt"))
 
-    # Dirt track (gravel oval) and a sand pit in the north.
+    # Dirt track (an oval that drives like gravel) and a sand pit in the north.
     dirt = rounded_rect(260.0, 110.0, 80.0, 6.0, 3.0, cx=350.0, cz=720.0)
     dirt = [[p[0], ROAD_Y, p[2]] for p in dirt]
-    objects += ribbon_objects("DirtTrack", dirt, 10.0, "gravel", True)
+    objects += ribbon_objects("DirtTrack", dirt, 10.0, "dirt", True)
     objects.append(pad("SandPit", 350.0, 720.0, 120.0, 50.0, "sand"))
-    objects.append(pad("DirtLink", 350.0, (RING["hz"] + 605.0) / 2, 10.0, 605.0 - RING["hz"], "gravel"))
+    objects.append(pad("DirtLink", 350.0, (RING["hz"] + 605.0) / 2, 10.0, 605.0 - RING["hz"], "dirt"))
 
     # Stunt pad in the south: ramps and a jump over a gap.
     sx, sz = 350.0, -700.0

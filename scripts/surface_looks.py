@@ -39,11 +39,15 @@ LOOKS = {
     "kerb_white": ("concrete", 2.0),
 }
 
-# Roads that carry painted lines, per scene: (object name prefix or material
-# name, lanes). Box roads run along Z, so u runs across them.
+# Box roads that carry painted lines, per scene: (object name prefix or
+# material name, lanes); the first that matches counts. A box's top face has u
+# along X and v along Z: a road along Z has u across it, one along X is marked
+# along u. (Generated roads with UVs of their own carry their lines already.)
 MARKED = {
     "proving_ground": [("Straight", 4), ("RoadBehindStart", 4), ("RoadRunOff", 4)],
     "crash_test": [("runupstrip", 2), ("secondlane", 1)],
+    "mp1": [("HighwayLink", 2), ("Highway", 4), ("TownStreet", 2), ("TownAvenue", 2), ("ParkingExit", 2),
+            ("HillLink", 2), ("StuntLink", 2)],
 }
 
 
@@ -76,9 +80,12 @@ def dress_objects(scene, objects):
                 want = {"texture": "generated:" + surface, "worldTiling": tiling}
                 lanes = lanes_for(scene, obj, m)
                 size = box_size(obj)
-                if lanes and size and size[0] < size[2]:
+                if lanes and size:
+                    along_x = size[0] > size[2]
                     want["markingLanes"] = lanes
-                    want["markingScale"] = [size[0], size[2]]
+                    want["markingScale"] = [size[2], size[0]] if along_x else [size[0], size[2]]
+                    if along_x:
+                        want["markingAlongU"] = True
                 for k, v in want.items():
                     if m.get(k) != v:
                         m[k] = v

@@ -22,6 +22,10 @@ namespace {
 OverlayBuilder gOverlayBuilder = nullptr;
 
 constexpr float kCasterReach = 200.0f;  // metres towards the sun that still cast into the shadow volume
+// A coarse list is kept only where it draws at most this share of the mesh's triangles.
+constexpr float kCoarseWorthIt = 0.8f;
+// Coarse lists of meshes not drawn coarse for this many frames are let go.
+constexpr std::uint64_t kCoarseKeepFrames = 600;
 
 float luminance(const glm::vec3& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
@@ -54,6 +58,7 @@ ResolvedMaterial resolve(const Material* m, const MaterialPropertyBlock& block) 
     r.worldTiling = r.texture ? std::max(0.0f, finiteOr(m->worldTiling, 0.0f)) : 0.0f;
     r.clearCoat = std::clamp(finiteOr(m->clearCoat, 0.0f), 0.0f, 1.0f);
     r.markingLanes = std::clamp(m->markingLanes, 0, 16);
+    r.markingAlongU = m->markingAlongU;
     r.markingScale = glm::vec2(std::max(0.01f, finiteOr(m->markingScale.x, 1.0f)), std::max(0.01f, finiteOr(m->markingScale.y, 1.0f)));
     r.transparent = r.baseColor.w < 0.999f;
     return r;
@@ -120,6 +125,8 @@ void setOverlayBuilder(OverlayBuilder builder) { gOverlayBuilder = builder; }
 
 void FrameBuilder::build(RenderSystem& system, const glm::vec2& screenSize, FrameSubmission& out) {
     out.clear();
+    if (++frame_ % kCoarseKeepFrames == 0)
+        std::erase_if(coarse_, [&](const auto& e) { return frame_ - e.second.lastFrame > kCoarseKeepFrames; });
     particles_.clear();
     system.setVisibilityOnDemand(false);  // every renderer is evaluated below
     out.screen = screenSize;
@@ -232,6 +239,12 @@ void FrameBuilder::gatherInstances(RenderSystem& system, FrameSubmission& out) {
                     break;
                 }
             inst.seen = visible;
+            if (visible && mr->coarseCellSize > 0.0f && out.quality.coarseDistance > 0.0f) {
+                // Coarse only when every camera that could see it is far enough.
+                float nearest = std::numeric_limits<float>::max();
+                for (const CameraView& v : views_) nearest = std::min(nearest, distanceToBox(v.position, inst.bounds));
+                if (nearest > out.quality.coarseDistance) inst.coarse = coarseFor(*mesh, mr->coarseCellSize);
+            }
             if (visible && inst.receiveShadows) {
                 // An object never darkens itself: a car's own underside stays as it is lit.
                 const Transform& own = r->transform();
@@ -246,7 +259,7 @@ void FrameBuilder::gatherInstances(RenderSystem& system, FrameSubmission& out) {
             for (std::size_t s = 0; s < subs; ++s) {
                 DrawCall d;
                 d.instance = index;
-                d.range = mesh->submesh(s);
+                d.range = inst.coarse ? inst.coarse->submeshes[s] : mesh->submesh(s);
                 if (d.range.indexCount == 0) continue;
                 // Slots beyond the sub-meshes are unused; sub-meshes beyond the slots take the last one.
                 const Material* m = slots.empty() ? nullptr : slots[std::min(s, slots.size() - 1)].get();
@@ -288,6 +301,7 @@ void FrameBuilder::fillCameraPass(CameraPass& pass, FrameSubmission& out) {
         const DrawCall& d = out.draws[i];
         const RenderInstance& inst = out.instances[d.instance];
         if (!inst.seen || !sees(v, inst.bounds, inst.layer)) continue;
+        if (tooSmall(v, inst.bounds, out.quality.tinyPixels, out.quality.renderScale)) continue;
         const glm::vec3 to = inst.bounds.center - v.position;
         const float key = glm::dot(to, to);
         if (d.material.transparent) pass.transparent.push_back(i);
@@ -445,6 +459,34 @@ void FrameBuilder::addSprites(CameraPass& pass) {
         batch.count = static_cast<std::uint32_t>(pass.sprites.size()) - batch.first;
         if (batch.count > 0) pass.spriteBatches.push_back(batch);
     }
+}
+
+const CoarseTriangles* FrameBuilder::coarseFor(const Mesh& mesh, float cellSize) {
+    CoarseEntry& e = coarse_[mesh.id()];
+    e.lastFrame = frame_;
+    // Moved vertices keep the list valid; a new vertex, triangle or slot count, or another cell, does not.
+    if (e.cellSize != cellSize || e.vertexCount != mesh.vertices.size() || e.indexCount != mesh.triangles.size() ||
+        e.slots != mesh.submeshCount()) {
+        e.cellSize = cellSize;
+        e.vertexCount = mesh.vertices.size();
+        e.indexCount = mesh.triangles.size();
+        e.slots = mesh.submeshCount();
+        e.lists = coarseTriangles(mesh, cellSize);
+        e.worthIt = static_cast<float>(e.lists.triangles.size()) <= kCoarseWorthIt * static_cast<float>(mesh.triangles.size());
+        if (!e.worthIt) e.lists = {};
+    }
+    return e.worthIt ? &e.lists : nullptr;
+}
+
+bool FrameBuilder::tooSmall(const CameraView& view, const Bounds& bounds, float tinyPixels, float renderScale) const {
+    // Perspective views only: an orthographic one draws a thing the same size at any distance.
+    if (!(tinyPixels > 0.0f) || view.projection[3][3] != 0.0f) return false;
+    const float radius = glm::length(bounds.extents);
+    const float distance = glm::length(bounds.center - view.position);
+    if (distance <= radius) return false;
+    const float scale = std::isfinite(renderScale) ? std::clamp(renderScale, 0.25f, 1.0f) : 1.0f;
+    const float pixelsAcross = radius / distance * view.projection[1][1] * view.viewport.size.y * scale;
+    return pixelsAcross < tinyPixels;
 }
 
 glm::mat4 sunShadowMatrix(const CameraView& view, float nearPlane, float distance, const glm::vec3& sunDirection, int mapSize) {

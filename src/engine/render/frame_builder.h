@@ -3,6 +3,7 @@
 // same answer the null renderer gives), draws per camera, the sun's shadow
 // volume per camera, the local lights of each surface, and the widgets.
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/frame_submission.h"
@@ -35,6 +36,19 @@ private:
     void assignLights(FrameSubmission& out);
     void addRibbon(const TrailRenderer& trail, const Bounds& bounds, FrameSubmission& out);
     void addSprites(CameraPass& pass);
+    // The coarse list of a mesh at that cell, made on first use; nullptr when it would save little.
+    const CoarseTriangles* coarseFor(const Mesh& mesh, float cellSize);
+    bool tooSmall(const CameraView& view, const Bounds& bounds, float tinyPixels, float renderScale) const;
+
+    struct CoarseEntry {
+        float cellSize = 0.0f;
+        std::size_t vertexCount = 0;
+        std::size_t indexCount = 0;
+        std::size_t slots = 0;
+        bool worthIt = false;
+        std::uint64_t lastFrame = 0;
+        CoarseTriangles lists;
+    };
 
     struct VisibleParticles {
         const ParticleSystem* system;
@@ -46,6 +60,8 @@ private:
     std::vector<std::pair<float, std::uint32_t>> sortScratch_;
     std::vector<VisibleParticles> particles_;  // seen by at least one camera this frame
     std::vector<const Transform*> shadowOwners_;  // the object of each contact shadow, in order
+    std::unordered_map<std::uint64_t, CoarseEntry> coarse_;  // by mesh id; nodes stay put, so pointers hold
+    std::uint64_t frame_ = 0;
 };
 
 // The sun's orthographic view-projection covering a camera's view up to

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/mesh/coarse_triangles.h"
 #include "engine/mesh/mesh.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -32,19 +33,22 @@ struct ResolvedMaterial {
     float clearCoat = 0.0f;
     int markingLanes = 0;
     glm::vec2 markingScale{1.0f};
+    bool markingAlongU = false;
     bool transparent = false;
 
     // Draws that compare equal can share one instanced draw.
     bool sameLook(const ResolvedMaterial& o) const {
         return baseColor == o.baseColor && emission == o.emission && texture == o.texture && smoothness == o.smoothness &&
                worldTiling == o.worldTiling && clearCoat == o.clearCoat && markingLanes == o.markingLanes &&
-               markingScale == o.markingScale && transparent == o.transparent;
+               markingScale == o.markingScale && markingAlongU == o.markingAlongU && transparent == o.transparent;
     }
 };
 
 // One renderer's mesh and placement this frame.
 struct RenderInstance {
     const Mesh* mesh = nullptr;
+    // Drawn with this coarse list (over the same vertices) instead of the mesh's own; nullptr: full detail.
+    const CoarseTriangles* coarse = nullptr;
     std::uint64_t meshId = 0;
     std::uint64_t meshVersion = 0;
     glm::mat4 model{1.0f};
@@ -73,7 +77,7 @@ struct ContactShadowData {
 // One sub-mesh of an instance with its material.
 struct DrawCall {
     std::uint32_t instance = 0;
-    SubMesh range;
+    SubMesh range;  // into the instance's coarse list when it has one, else into the mesh's triangles
     ResolvedMaterial material;
 };
 

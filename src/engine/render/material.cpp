@@ -74,6 +74,7 @@ void Material::reflect(Fields& f) {
     f("clearCoat", clearCoat);
     f("markingLanes", markingLanes);
     f("markingScale", markingScale);
+    f("markingAlongU", markingAlongU);
 }
 
 std::optional<Color> MaterialPropertyBlock::color(int id) const {

@@ -53,6 +53,9 @@ public:
     // the lanes. 0 lanes paints nothing.
     int markingLanes = 0;
     glm::vec2 markingScale{1.0f, 1.0f};  // metres per UV unit across and along the road
+    // The road runs along u instead (v across it): a box laid along X, whose
+    // top face's u follows X. markingScale stays across, then along.
+    bool markingAlongU = false;
 
     // Properties by identifier: the four of the lit shader map onto the fields
     // above; any other name is kept (and answered) but not drawn.

@@ -9,13 +9,13 @@ namespace engine::quality {
 
 namespace {
 const std::array<Settings, 6> kLevels{{
-    // shadow map, distance, filter, MSAA, lights, particles, scale, sky, anisotropy, detail
-    {0, 0.0f, 0, 0, 2, 100, 0.5f, 0, 1.0f, false},
-    {0, 0.0f, 0, 0, 4, 250, 0.67f, 2, 1.0f, true},
-    {1024, 60.0f, 1, 0, 4, 500, 1.0f, 3, 1.0f, true},
-    {1024, 80.0f, 1, 0, 8, 1000, 1.0f, 4, 4.0f, true},
-    {2048, 120.0f, 2, 2, 8, 2000, 1.0f, 4, 8.0f, true},
-    {4096, 150.0f, 2, 4, 8, 4000, 1.0f, 5, 16.0f, true},
+    // shadow map, distance, filter, MSAA, lights, particles, scale, sky, anisotropy, detail, coarse from, tiny
+    {0, 0.0f, 0, 0, 2, 100, 0.5f, 0, 1.0f, false, 20.0f, 4.0f},
+    {0, 0.0f, 0, 0, 4, 250, 0.67f, 2, 1.0f, true, 20.0f, 3.0f},
+    {1024, 60.0f, 1, 0, 4, 500, 1.0f, 3, 1.0f, true, 30.0f, 1.5f},
+    {1024, 80.0f, 1, 0, 8, 1000, 1.0f, 4, 4.0f, true, 40.0f, 1.0f},
+    {2048, 120.0f, 2, 2, 8, 2000, 1.0f, 4, 8.0f, true, 80.0f, 0.5f},
+    {4096, 150.0f, 2, 4, 8, 4000, 1.0f, 5, 16.0f, true, 150.0f, 0.0f},
 }};
 int g_level = 3;
 }  // namespace

@@ -2,13 +2,17 @@
 // Named quality levels, lowest first. Each level sets what the renderer spends:
 // the resolution the scene is drawn at, shadow map resolution and filtering,
 // multisampling, how many local lights reach a surface, how much detail the
-// sky and the ground textures get, and the particle budget the effects honour.
+// sky and the ground textures get, the particle budget the effects honour, from
+// how far meshes that allow it are drawn coarse, and how small a thing may be on
+// screen before it is left out.
 //
 //   "Very Low"  half resolution, no sun shadows (contact shadows only), flat
-//               sky without clouds, one texture scale: for the slowest machines.
+//               sky without clouds, one texture scale, coarse cars from 20 m:
+//               for the slowest machines.
 //   "Low"       two thirds resolution, no sun shadow map (the cars' contact
-//               shadows stay), clouds and two texture scales: for a machine
-//               without a GPU.
+//               shadows stay), clouds and two texture scales, coarse cars
+//               from 20 m and nothing under 3 pixels: for a machine without
+//               a GPU.
 //   "Medium"    full resolution, filtered shadows out to 60 m.
 //   "High"      the default: as Medium with anisotropic filtering, farther
 //               shadows, more lights and particles.
@@ -31,6 +35,8 @@ struct Settings {
     int skyDetail = 0;            // noise octaves of the clouds; 0 = a clear sky
     float anisotropy = 1.0f;      // texture filtering across oblique surfaces (1 = none)
     bool surfaceDetail = false;   // a second, larger texture scale against visible repetition
+    float coarseDistance = 0.0f;  // metres beyond which meshes that have a coarse version draw it; 0 = never
+    float tinyPixels = 0.0f;      // what spans fewer pixels across is not drawn; 0 = everything is
 };
 
 // "Very Low", "Low", "Medium", "High", "Very High", "Ultra".

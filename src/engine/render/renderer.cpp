@@ -59,6 +59,11 @@ const Mesh* MeshRenderer::drawnMesh() const {
     return filter ? filter->sharedMesh().get() : nullptr;
 }
 
+void MeshRenderer::reflect(Fields& f) {
+    Renderer::reflect(f);
+    f("coarseCellSize", coarseCellSize);
+}
+
 std::optional<Bounds> MeshRenderer::worldBounds() const {
     const Mesh* mesh = drawnMesh();
     if (!mesh || mesh->vertices.empty()) return std::nullopt;

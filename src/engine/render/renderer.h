@@ -76,6 +76,12 @@ public:
     // The mesh of the MeshFilter on this object (its own copy once made).
     const Mesh* drawnMesh() const;
     std::optional<Bounds> worldBounds() const override;
+    void reflect(Fields& f) override;
+
+    // Cell of the coarse version drawn beyond the quality level's coarse
+    // distance, in the mesh's units (vertices closer than this may be drawn as
+    // one); 0 = always the full mesh.
+    float coarseCellSize = 0.0f;
 };
 
 // Box around `local` after transforming it by `m` (exact for affine matrices).

@@ -357,4 +357,102 @@ TEST_F(RenderFrame, SurfaceLooksReachTheDrawsWithinTheirRanges) {
     }
 }
 
+// Far meshes that allow it draw their coarse list (over the same vertices),
+// near ones and those that do not allow it their full mesh; the distance is
+// the quality level's.
+TEST_F(RenderFrame, FarMeshesThatAllowItDrawACoarseListFromTheLevelsDistance) {
+    struct Case {
+        int level;
+        float z;
+        float cell;
+        bool coarse;
+    };
+    const Case cases[] = {
+        {3, 10.0f, 0.5f, false},   // High, inside 40 m
+        {3, 100.0f, 0.5f, true},   // High, beyond it
+        {3, 100.0f, 0.0f, false},  // never coarse
+        {5, 100.0f, 0.5f, false},  // Ultra keeps detail out to 150 m
+        {1, 30.0f, 0.5f, true},    // Low from 20 m
+        {1, 15.0f, 0.5f, false},
+    };
+    const MeshPtr dense = makeBoxMesh(glm::vec3(2.0f), 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " at " << c.z << " m, cell " << c.cell);
+        quality::setLevel(c.level);
+        scene.clear();
+        camera({0, 0, 0});
+        MeshRenderer* r = box({0, 0, c.z});
+        r->object().getComponent<MeshFilter>()->setSharedMesh(dense);
+        r->coarseCellSize = c.cell;
+        build();
+        ASSERT_EQ(frame.cameras.size(), 1u);
+        ASSERT_EQ(frame.cameras[0].opaque.size(), 1u);
+        const DrawCall& d = frame.draws[frame.cameras[0].opaque[0]];
+        const RenderInstance& inst = frame.instances[d.instance];
+        EXPECT_EQ(inst.coarse != nullptr, c.coarse);
+        if (c.coarse) {
+            ASSERT_NE(inst.coarse, nullptr);
+            EXPECT_LT(d.range.indexCount, dense->triangles.size() / 4);
+            ASSERT_LE(d.range.firstIndex + d.range.indexCount, inst.coarse->triangles.size());
+            for (std::uint32_t i = 0; i < d.range.indexCount; ++i)
+                ASSERT_LT(inst.coarse->triangles[d.range.firstIndex + i], dense->vertices.size());
+        } else {
+            EXPECT_EQ(d.range.indexCount, dense->triangles.size());
+        }
+    }
+}
+
+// A far mesh that changes its material slots (or its triangles) gets a coarse
+// list made again, with a range for every slot.
+TEST_F(RenderFrame, ACoarseListFollowsAMeshWhoseSlotsChange) {
+    camera({0, 0, 0});
+    MeshRenderer* r = box({0, 0, 100});
+    MeshPtr dense = makeBoxMesh(glm::vec3(2.0f), 16);
+    r->object().getComponent<MeshFilter>()->setSharedMesh(dense);
+    r->coarseCellSize = 0.5f;
+    r->setSharedMaterials({material(1.0f), material(1.0f)});
+    build();
+    ASSERT_EQ(frame.draws.size(), 1u);
+    ASSERT_NE(frame.instances[0].coarse, nullptr);
+
+    const auto half = static_cast<std::uint32_t>(dense->triangles.size() / 2);
+    dense->submeshes = {{0, half}, {half, half}};
+    dense->markChanged();
+    build();
+    ASSERT_EQ(frame.draws.size(), 2u);
+    const CoarseTriangles* coarse = frame.instances[0].coarse;
+    ASSERT_NE(coarse, nullptr);
+    ASSERT_EQ(coarse->submeshes.size(), 2u);
+    for (const DrawCall& d : frame.draws) {
+        EXPECT_GT(d.range.indexCount, 0u);
+        EXPECT_LE(d.range.firstIndex + d.range.indexCount, coarse->triangles.size());
+    }
+}
+
+// What would cover under a pixel or so is not drawn, but still counts as seen.
+TEST_F(RenderFrame, ThingsTooSmallToSeeAreLeftOutOfTheDrawsButStayVisible) {
+    struct Case {
+        int level;
+        float size, z;
+        bool drawn;
+    };
+    // 1000 x 500 screen, 60 degrees: a 0.1 m box at 200 m spans about 0.4 pixels, a 1 m one about 4.
+    const Case cases[] = {
+        {3, 0.1f, 200.0f, false}, {3, 1.0f, 200.0f, true}, {5, 0.1f, 200.0f, true},  // Ultra draws everything
+        {1, 1.0f, 400.0f, false}, {1, 0.1f, 10.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.size << " m at " << c.z << " m");
+        quality::setLevel(c.level);
+        scene.clear();
+        Camera* cam = camera({0, 0, 0});
+        cam->fieldOfView = 60.0f;
+        MeshRenderer* r = box({0, 0, c.z}, c.size);
+        build();
+        ASSERT_EQ(frame.cameras.size(), 1u);
+        EXPECT_EQ(frame.cameras[0].opaque.size(), c.drawn ? 1u : 0u);
+        EXPECT_TRUE(r->isVisible());
+    }
+}
+
 }  // namespace

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/perlin_noise.h"
 #include "engine/render/gl/gl_shaders.h"
@@ -61,7 +65,23 @@ glm::vec3 sceneLight(const FrameSubmission& frame, float sunShare, bool facingUp
 }
 }  // namespace
 
+namespace {
+// A software rasteriser allocates and frees large blocks for every draw. With
+// the C library's defaults the freed top of the heap goes back to the system
+// and comes back as fresh zeroed pages within the same frame, dozens of times
+// a frame: that page churn cost more than the driver's own work on Low. The
+// heap keeps what it has instead (the memory is used again the next frame).
+void keepHeapPages() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+#endif
+}
+}  // namespace
+
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+    keepHeapPages();
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     if (!r->init(error)) return nullptr;
     return r;
@@ -190,6 +210,7 @@ GlRenderer::~GlRenderer() {
 std::size_t GlRenderer::RunKeyHash::operator()(const RunKey& k) const {
     std::size_t h = std::hash<std::uint64_t>()(k.mesh);
     h ^= std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k.firstIndex) << 32) | k.indexCount) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<const void*>()(k.coarse) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h ^= std::hash<const void*>()(k.texture) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h ^= std::hash<float>()(k.color) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h;
@@ -214,7 +235,7 @@ void GlRenderer::groupDraws(const FrameSubmission& frame, const std::vector<std:
         const bool single = glm::determinant(glm::mat3(inst.model)) < 0.0f ||
                             (!shadowPass && (inst.lightCount > 0 || inst.contactShadowCount > 0 || !evenlyScaled(inst.model)));
         std::size_t run = SIZE_MAX;
-        const RunKey key{inst.meshId, d.range.firstIndex, d.range.indexCount, shadowPass ? nullptr : d.material.texture,
+        const RunKey key{inst.meshId, inst.coarse, d.range.firstIndex, d.range.indexCount, shadowPass ? nullptr : d.material.texture,
                          shadowPass ? 0.0f : d.material.baseColor.x};
         if (!single) {
             auto [lo, hi] = runIndex_.equal_range(key);
@@ -261,6 +282,12 @@ void GlRenderer::bindInstanceMatrices(std::uint32_t firstMatrix) {
         glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
         glVertexAttribDivisor(3 + c, 1);
     }
+}
+
+const void* GlRenderer::bindMesh(const RenderInstance& inst, const DrawCall& d) {
+    std::uint32_t base = 0;
+    glBindVertexArray(inst.coarse ? cache_.mesh(*inst.mesh, *inst.coarse, base) : cache_.mesh(*inst.mesh));
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base + d.range.firstIndex) * sizeof(std::uint32_t));
 }
 
 void GlRenderer::unbindInstanceMatrices() {
@@ -347,8 +374,7 @@ void GlRenderer::drawShadow(const FrameSubmission& frame, const CameraPass& pass
         const DrawRun& run = runs_[ri];
         const DrawCall& d = frame.draws[run.firstDraw];
         const RenderInstance& inst = frame.instances[d.instance];
-        glBindVertexArray(cache_.mesh(*inst.mesh));
-        const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t));
+        const void* offset = bindMesh(inst, d);
         Program* wanted = run.members.size() > 1 ? &shadowInstanced_ : &shadow_;
         if (wanted != current) {
             wanted->use();
@@ -605,7 +631,10 @@ void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m) {
     surface_->set("uSmoothness", m.smoothness);
     surface_->set("uClearCoat", m.clearCoat);
     surface_->set("uMarkingLanes", m.markingLanes);
-    if (m.markingLanes > 0) surface_->set("uMarkingScale", m.markingScale);
+    if (m.markingLanes > 0) {
+        surface_->set("uMarkingScale", m.markingScale);
+        surface_->set("uMarkingAlongU", m.markingAlongU ? 1 : 0);
+    }
     const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
     const bool world = tex && m.worldTiling > 0.0f;
     surface_->set("uHasTexture", tex ? 1 : 0);
@@ -624,15 +653,14 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
             useSurfaceProgram(lit_);
             lastInstance = UINT32_MAX;
         }
+        const void* offset = bindMesh(inst, d);
         if (d.instance != lastInstance) {
-            glBindVertexArray(cache_.mesh(*inst.mesh));
             setInstanceUniforms(frame, inst);
             surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
             lastInstance = d.instance;
         }
         setMaterialUniforms(d.material);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset);
     };
     if (!instancing) {
         for (std::uint32_t di : list) single(di);
@@ -649,7 +677,7 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
         }
         const DrawCall& d = frame.draws[run.firstDraw];
         const RenderInstance& inst = frame.instances[d.instance];
-        glBindVertexArray(cache_.mesh(*inst.mesh));
+        const void* offset = bindMesh(inst, d);
         lastInstance = UINT32_MAX;
         if (frontFaceFlipped_) {
             glFrontFace(GL_CW);
@@ -659,8 +687,7 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
         surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
         setMaterialUniforms(d.material);
         bindInstanceMatrices(run.firstMatrix);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)),
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset,
                                 static_cast<GLsizei>(run.members.size()));
         unbindInstanceMatrices();
     }

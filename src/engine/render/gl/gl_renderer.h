@@ -60,8 +60,12 @@ private:
         std::uint32_t firstMatrix = 0;
         std::vector<std::uint32_t> members;  // draw indices
     };
+    // Binds the instance's mesh; the byte offset of the draw's first index in its index buffer.
+    const void* bindMesh(const RenderInstance& inst, const DrawCall& d);
+
     struct RunKey {
         std::uint64_t mesh;
+        const void* coarse;  // the coarse list the range is in, or nullptr
         std::uint32_t firstIndex, indexCount;
         const void* texture;
         float color;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/mesh/coarse_triangles.h"
 #include "engine/mesh/mesh.h"
 #include "engine/render/texture.h"
 
@@ -56,6 +57,8 @@ void ResourceCache::upload(GpuMesh& gpu, const Mesh& mesh) {
     }
     // Indices that point past the vertices would read outside the buffer on the GPU.
     indices_.assign(mesh.triangles.begin(), mesh.triangles.end());
+    gpu.coarseBase = static_cast<std::uint32_t>(indices_.size());
+    indices_.insert(indices_.end(), gpu.coarse.begin(), gpu.coarse.end());
     const auto count = static_cast<std::uint32_t>(mesh.vertices.size());
     for (auto& i : indices_)
         if (i >= count) i = 0;
@@ -78,6 +81,21 @@ GLuint ResourceCache::mesh(const Mesh& mesh) {
     GpuMesh& gpu = meshes_[mesh.id()];
     if (!gpu.vao || gpu.version != mesh.version()) upload(gpu, mesh);
     gpu.lastUsed = frame_;
+    return gpu.vao;
+}
+
+GLuint ResourceCache::mesh(const Mesh& mesh, const CoarseTriangles& coarse, std::uint32_t& coarseBase) {
+    GpuMesh& gpu = meshes_[mesh.id()];
+    const bool newList = gpu.coarseSource != coarse.triangles.data() || gpu.coarse.size() != coarse.triangles.size() ||
+                         gpu.coarseVertexCount != mesh.vertices.size();
+    if (newList) {
+        gpu.coarse = coarse.triangles;
+        gpu.coarseSource = coarse.triangles.data();
+        gpu.coarseVertexCount = mesh.vertices.size();
+    }
+    if (!gpu.vao || gpu.version != mesh.version() || newList) upload(gpu, mesh);
+    gpu.lastUsed = frame_;
+    coarseBase = gpu.coarseBase;
     return gpu.vao;
 }
 

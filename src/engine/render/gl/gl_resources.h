@@ -12,6 +12,7 @@
 namespace engine {
 class Mesh;
 class Texture;
+struct CoarseTriangles;
 }
 
 namespace engine::gl {
@@ -24,6 +25,12 @@ struct GpuMesh {
     std::uint64_t lastUsed = 0;
     std::size_t vertexCount = 0;  // what the buffers were made for
     std::size_t indexCount = 0;
+    // The mesh's own triangles come first in the index buffer, a coarse list (if any) after them.
+    std::uint32_t coarseBase = 0;
+    std::vector<std::uint32_t> coarse;
+    // The list's storage: a list made again gets new storage (made while the old one still lives).
+    const std::uint32_t* coarseSource = nullptr;
+    std::size_t coarseVertexCount = 0;
 };
 
 struct GpuTexture {
@@ -41,6 +48,9 @@ public:
 
     // The mesh's vertex array, uploaded or refreshed as needed.
     GLuint mesh(const Mesh& mesh);
+    // As above, with the coarse list in the index buffer too; `coarseBase` is
+    // where it starts there (its ranges are relative to it).
+    GLuint mesh(const Mesh& mesh, const CoarseTriangles& coarse, std::uint32_t& coarseBase);
     // The texture's name, uploaded or refreshed; 0 for an invalid texture.
     GLuint texture(const Texture& texture);
     // Ends a frame: releases what was not used in the last `keepFrames` frames.

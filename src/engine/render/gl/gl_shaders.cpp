@@ -52,6 +52,7 @@ uniform int uSurfaceDetail;
 uniform float uClearCoat;
 uniform int uMarkingLanes;
 uniform vec2 uMarkingScale;
+uniform int uMarkingAlongU;
 
 const int kMaxContactShadows = 4;
 uniform int uContactCount;
@@ -179,7 +180,7 @@ void main() {
         }
     }
     vec3 albedo = base.rgb;
-    if (uMarkingLanes > 0) albedo = mix(albedo, vec3(0.75), roadPaint(vUv));
+    if (uMarkingLanes > 0) albedo = mix(albedo, vec3(0.75), roadPaint(uMarkingAlongU != 0 ? vUv.yx : vUv));
     vec3 toCamera = uCameraPos - vWorldPos;
     vec3 v = normalize(toCamera);
 
