@@ -1,0 +1,64 @@
+#include "engine/physics/stepping_world.h"
+
+namespace engine::physics_detail {
+
+namespace {
+// A static collider that sleeps is skipped by every pass that looks for motion.
+bool restingStatic(const btCollisionObject& o) {
+    return !btRigidBody::upcast(&o) && o.isStaticObject() && o.getActivationState() == ISLAND_SLEEPING;
+}
+}  // namespace
+
+const std::vector<btCollisionObject*>& SteppingWorld::movable() {
+    if (movableStale_) {
+        movable_.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+            if (!restingStatic(*m_collisionObjects[i])) movable_.push_back(m_collisionObjects[i]);
+        movableStale_ = false;
+    }
+    return movable_;
+}
+
+void SteppingWorld::updateAabbs() {
+    if (m_forceUpdateAllAabbs) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    for (btCollisionObject* o : movable())
+        if (o->isActive()) updateSingleAabb(o);
+}
+
+void SteppingWorld::saveKinematicState(btScalar timeStep) {
+    for (btCollisionObject* o : movable()) {
+        btRigidBody* body = btRigidBody::upcast(o);
+        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
+void SteppingWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    movableStale_ = true;
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void SteppingWorld::removeCollisionObject(btCollisionObject* object) {
+    movableStale_ = true;
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void SteppingWorld::addRigidBody(btRigidBody* body) {
+    movableStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void SteppingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    movableStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void SteppingWorld::removeRigidBody(btRigidBody* body) {
+    movableStale_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+}  // namespace engine::physics_detail
