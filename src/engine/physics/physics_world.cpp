@@ -159,7 +159,10 @@ PhysicsWorld::~PhysicsWorld() {
         removeFromWorld(*b);
     }
     for (auto& c : colliders_) {
-        if (c->collider) c->collider->record_ = nullptr;
+        if (c->collider) {
+            watchPose(*c, false);
+            c->collider->record_ = nullptr;
+        }
         removeFromWorld(*c);
     }
 }
@@ -255,6 +258,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
     ColliderRecord* rec = c.record_;
     if (!rec) return;
+    watchPose(*rec, false);
     detachCollider(*rec);
     purgePairs(rec->id);
     colliderIds_.erase(rec->id);
@@ -373,6 +377,10 @@ void PhysicsWorld::purgePairs(std::uint64_t id) {
 void PhysicsWorld::syncNow() { sync(); }
 
 void PhysicsWorld::syncColliders() {
+    // A collider without a body (most of a scene: the static ones) moves only when
+    // it is placed anew, so its transform is watched, and while no watched
+    // transform moved their poses are not looked at.
+    const bool watchedMoved = Transform::watchedMoves() != seenWatchedMoves_;
     for (auto& rec : colliders_) {
         ColliderRecord& c = *rec;
         Collider& col = *c.collider;
@@ -383,6 +391,10 @@ void PhysicsWorld::syncColliders() {
             c.trigger = col.isTrigger();
             c.shapeDirty = true;
             evaluate = true;
+        }
+        if (!evaluate && c.watched && !watchedMoved) {
+            syncLayer(c, o);
+            continue;
         }
         const std::uint64_t pose = o.transform().poseVersion();
         if (evaluate || pose != c.seenPose) {
@@ -422,14 +434,13 @@ void PhysicsWorld::syncColliders() {
                 placeOwnObject(c);
             }
             c.seenPose = pose;
+            o.transform().localToWorldMatrix();  // clean, so that its next move is seen
         }
-        if (o.layer() != c.layer) {
-            c.layer = o.layer();
-            if (c.owner && !c.trigger) c.owner->dirty = true;
-            else c.objectDirty = true;
-        }
+        watchPose(c, c.owner == nullptr);
+        syncLayer(c, o);
     }
     ownershipDirty_ = false;
+    seenWatchedMoves_ = Transform::watchedMoves();
     for (auto& rec : colliders_)
         if (rec->shapeDirty) rebuildShape(*rec);
 }
@@ -585,6 +596,25 @@ void PhysicsWorld::teleport(BodyRecord& b) {
     rb.activate(true);
     b.seenPose = tr.poseVersion();
     aabbsStale_ = true;
+}
+
+void PhysicsWorld::syncLayer(ColliderRecord& c, const SceneObject& o) {
+    if (o.layer() == c.layer) return;
+    c.layer = o.layer();
+    if (c.owner && !c.trigger) c.owner->dirty = true;
+    else c.objectDirty = true;
+}
+
+void PhysicsWorld::watchPose(ColliderRecord& c, bool watch) {
+    if (watch == c.watched) return;
+    Transform& t = c.collider->transform();
+    if (watch) {
+        t.watch();
+        t.localToWorldMatrix();  // clean, so that its next move is seen
+    } else {
+        t.unwatch();
+    }
+    c.watched = watch;
 }
 
 void PhysicsWorld::sync() {

@@ -134,6 +134,8 @@ private:
     friend struct WheelSolver;
     void sync();
     void syncColliders();
+    void syncLayer(physics_detail::ColliderRecord& c, const SceneObject& o);
+    void watchPose(physics_detail::ColliderRecord& c, bool watch);
     void rebuildShape(physics_detail::ColliderRecord& c);
     // A body's Bullet side afresh from its colliders: the compound shape with mass
     // shared by volume and the inertia first, then the Bullet body and its settings.
@@ -177,6 +179,7 @@ private:
     std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder_;  // writeBack's, by depth
     std::unordered_map<std::uint64_t, physics_detail::ColliderRecord*> colliderIds_;
     bool ownershipDirty_ = true;
+    std::uint64_t seenWatchedMoves_ = 0;  // Transform::watchedMoves() at the last collider sync
     std::uint64_t bodiesVersion_ = 0;  // changes with every body registration and removal
     bool aabbsStale_ = false;
     bool stepping_ = false;
