@@ -23,4 +23,12 @@ bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& 
              std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit,
              const std::function<bool(const Collider&)>* ignore = nullptr);
 
+class SteppingWorld;
+
+// The same for a ray that crosses few columns of the static grid (a wheel's ray
+// down to the ground), seeing only the static colliders near it and the objects
+// that may move; others go to castRay.
+bool castShortRay(SteppingWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                  std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit);
+
 }  // namespace engine::physics_detail

@@ -167,7 +167,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bt_->world; }
+SteppingWorld& PhysicsWorld::bulletWorld() { return bt_->world; }
 
 const Entity* PhysicsWorld::entityOf(const void* bulletObject) {
     if (!bulletObject) return nullptr;
@@ -472,7 +472,10 @@ void PhysicsWorld::placeOwnObject(ColliderRecord& c) {
         t = rt(c.collider->transform()) * btTransform(btQuaternion::getIdentity(), toBt(c.built.offset));
     }
     c.object->setWorldTransform(t);
-    if (c.inWorld) bt_->world.updateSingleAabb(c.object.get());
+    if (c.inWorld) {
+        bt_->world.updateSingleAabb(c.object.get());
+        if (!c.owner) bt_->world.staticMoved();
+    }
 }
 
 void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {

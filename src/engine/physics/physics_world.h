@@ -42,6 +42,7 @@ class WheelCollider;
 
 namespace physics_detail {
 struct BulletParts;
+class SteppingWorld;
 struct BodyRecord;
 struct ColliderRecord;
 struct JointRecord;
@@ -117,7 +118,7 @@ public:
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t jointCount() const { return joints_.size(); }
-    btDiscreteDynamicsWorld& bulletWorld();
+    physics_detail::SteppingWorld& bulletWorld();
 
     // Engine internal: what a Bullet object belongs to.
     static const physics_detail::Entity* entityOf(const void* bulletObject);

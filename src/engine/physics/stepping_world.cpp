@@ -9,14 +9,27 @@ bool restingStatic(const btCollisionObject& o) {
 }
 }  // namespace
 
+void SteppingWorld::sortObjects() {
+    movable_.clear();
+    statics_.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+        (restingStatic(*m_collisionObjects[i]) ? statics_ : movable_).push_back(m_collisionObjects[i]);
+    movableStale_ = false;
+    gridStale_ = true;
+}
+
 const std::vector<btCollisionObject*>& SteppingWorld::movable() {
-    if (movableStale_) {
-        movable_.clear();
-        for (int i = 0; i < m_collisionObjects.size(); ++i)
-            if (!restingStatic(*m_collisionObjects[i])) movable_.push_back(m_collisionObjects[i]);
-        movableStale_ = false;
-    }
+    if (movableStale_) sortObjects();
     return movable_;
+}
+
+const StaticGrid& SteppingWorld::staticGrid() {
+    if (movableStale_) sortObjects();
+    if (gridStale_) {
+        grid_.build(statics_);
+        gridStale_ = false;
+    }
+    return grid_;
 }
 
 void SteppingWorld::updateAabbs() {

@@ -12,6 +12,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/static_grid.h"
+
 namespace engine::physics_detail {
 
 class SteppingWorld : public btDiscreteDynamicsWorld {
@@ -29,10 +31,18 @@ public:
 
     // Every object but the static colliders that sleep, in the world's order.
     const std::vector<btCollisionObject*>& movable();
+    // Those static colliders, in columns (see static_grid.h).
+    const StaticGrid& staticGrid();
+    // A static collider was placed anew (its box changed).
+    void staticMoved() { gridStale_ = true; }
 
 private:
-    std::vector<btCollisionObject*> movable_;
+    void sortObjects();
+
+    std::vector<btCollisionObject*> movable_, statics_;
     bool movableStale_ = true;  // objects came or went (a removal reorders the world's list)
+    StaticGrid grid_;
+    bool gridStale_ = true;
 };
 
 }  // namespace engine::physics_detail

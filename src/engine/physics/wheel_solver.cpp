@@ -174,7 +174,7 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
     const bool dynamic = step.dynamic;
     const float dt = step.dt;
     const CollisionMatrix& matrix = world.collisionMatrix();
-    btCollisionWorld& bw = world.bulletWorld();
+    SteppingWorld& bw = world.bulletWorld();
     for (WheelCollider* w : wheels) {
         WheelState s{w};
         s.radius = positiveOr(w->radius, 0.01f);
@@ -184,7 +184,7 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
         const glm::vec3 up = t.up();
         const glm::vec3 top = t.transformPoint(finite(w->center) ? w->center : glm::vec3(0.0f));
         RaycastHit hit;
-        const bool found = castRay(bw, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
+        const bool found = castShortRay(bw, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
         w->grounded_ = found;
         if (!found) {
             w->compression_ = 0.0f;
