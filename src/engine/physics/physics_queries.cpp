@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
@@ -218,8 +219,8 @@ bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& 
     return finish(cb, origin, unit, maxDistance, hit);
 }
 
-bool castShortRay(SteppingWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                  std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit) {
+bool castShortRay(SteppingWorld& world, const MovingBoxes& moving, const glm::vec3& origin, const glm::vec3& direction,
+                  float maxDistance, std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit) {
     glm::vec3 unit;
     if (!validRay(origin, direction, maxDistance, unit)) return false;
     const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
@@ -238,7 +239,7 @@ bool castShortRay(SteppingWorld& world, const glm::vec3& origin, const glm::vec3
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     };
     if (!world.staticGrid().forEachNear(lo, hi, test)) return castRay(world, origin, direction, maxDistance, mask, exclude, hit);
-    for (btCollisionObject* o : world.movable()) test(o);
+    moving.forEachNear(lo, hi, test);
     return finish(cb, origin, unit, maxDistance, hit);
 }
 

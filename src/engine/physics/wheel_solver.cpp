@@ -11,6 +11,7 @@
 
 #include "engine/math/math.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
@@ -101,6 +102,7 @@ struct WheelSolver::Step {
     float dt;
     Motion m;
     std::vector<WheelState>& states;
+    const MovingBoxes& moving;  // for the ground rays
     int substeps = 1;
     float h = 0.0f;  // sub-step length, s
 };
@@ -129,11 +131,15 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
         }
         it->second.push_back(w);
     }
-    for (std::size_t i = 0; i < used; ++i) WheelSolver::solveBody(world, *groups[i].first, groups[i].second, dt);
+    if (used == 0) return;
+    // The boxes stay where they are through the wheels' work (it changes velocities only).
+    thread_local MovingBoxes moving;
+    moving.build(world.bulletWorld().movable());
+    for (std::size_t i = 0; i < used; ++i) WheelSolver::solveBody(world, *groups[i].first, groups[i].second, moving, dt);
 }
 
 void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::vector<WheelCollider*>& wheels,
-                            float dt) {
+                            const MovingBoxes& moving, float dt) {
     btRigidBody& rb = *body.rb;
     const bool dynamic = !body.kinematic;
     if (dynamic && !rb.isActive()) {
@@ -146,7 +152,7 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
     }
     thread_local std::vector<WheelState> states;
     states.clear();
-    Step step{rb, body, dynamic, dt, Motion{}, states};
+    Step step{rb, body, dynamic, dt, Motion{}, states, moving};
     step.m.v = physics_detail::toGlm(rb.getLinearVelocity());
     step.m.w = physics_detail::toGlm(rb.getAngularVelocity());
     step.m.com = physics_detail::toGlm(rb.getCenterOfMassPosition());
@@ -184,7 +190,7 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
         const glm::vec3 up = t.up();
         const glm::vec3 top = t.transformPoint(finite(w->center) ? w->center : glm::vec3(0.0f));
         RaycastHit hit;
-        const bool found = castShortRay(bw, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
+        const bool found = castShortRay(bw, step.moving, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
         w->grounded_ = found;
         if (!found) {
             w->compression_ = 0.0f;
