@@ -135,6 +135,9 @@ private:
     friend struct WheelSolver;
     void sync();
     void syncColliders();
+    void syncCollider(physics_detail::ColliderRecord& c, bool watchedMoved);
+    void markShapeDirty(physics_detail::ColliderRecord& c);
+    void markObjectDirty(physics_detail::ColliderRecord& c);
     void syncLayer(physics_detail::ColliderRecord& c, const SceneObject& o);
     void watchPose(physics_detail::ColliderRecord& c, bool watch);
     void rebuildShape(physics_detail::ColliderRecord& c);
@@ -181,6 +184,19 @@ private:
     std::unordered_map<std::uint64_t, physics_detail::ColliderRecord*> colliderIds_;
     bool ownershipDirty_ = true;
     std::uint64_t seenWatchedMoves_ = 0;  // Transform::watchedMoves() at the last collider sync
+    // colliders_ as the quick collider sync reads them: what it compares, in one place.
+    struct ColliderSync {
+        physics_detail::ColliderRecord* record;
+        const Collider* collider;
+        const SceneObject* object;
+        int layer;
+        bool trigger;
+        bool resting;  // no body: its pose is watched
+    };
+    std::vector<ColliderSync> collidersList_;
+    bool collidersListStale_ = true;
+    bool shapesDirty_ = true;   // some record's shapeDirty is set
+    bool objectsDirty_ = true;  // some record may be due for its own object (rebuildOwnObject)
     std::uint64_t bodiesVersion_ = 0;  // changes with every body registration and removal
     bool aabbsStale_ = false;
     bool stepping_ = false;
