@@ -201,11 +201,6 @@ bool finish(RayCallback& cb, const glm::vec3& origin, const glm::vec3& unit, flo
          cb.collider);
     return true;
 }
-
-bool boxesOverlap(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, const btVector3& bHi) {
-    return aLo.x() <= bHi.x() && aHi.x() >= bLo.x() && aLo.y() <= bHi.y() && aHi.y() >= bLo.y() &&
-           aLo.z() <= bHi.z() && aHi.z() >= bLo.z();
-}
 }  // namespace
 
 bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

@@ -17,6 +17,7 @@ bool usable(const btVector3& lo, const btVector3& hi) {
 }  // namespace
 
 int StaticGrid::column(float v, float origin, int count) const {
+    if (count == 0) return 0;
     const float c = std::floor((v - origin) / cell_);
     if (!(c > 0.0f)) return 0;
     return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
