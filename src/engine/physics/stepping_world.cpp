@@ -1,5 +1,9 @@
 #include "engine/physics/stepping_world.h"
 
+#include <new>
+
+#include "engine/physics/movable_islands.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -16,6 +20,18 @@ void SteppingWorld::sortObjects() {
         (restingStatic(*m_collisionObjects[i]) ? statics_ : movable_).push_back(m_collisionObjects[i]);
     movableStale_ = false;
     gridStale_ = true;
+}
+
+SteppingWorld::SteppingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                             btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // The world owns its island manager and frees it as Bullet allocates it.
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    m_islandManager = new (btAlignedAlloc(sizeof(MovableIslands), 16)) MovableIslands(*this);
+    m_ownsIslandManager = true;
 }
 
 const std::vector<btCollisionObject*>& SteppingWorld::movable() {
@@ -51,26 +67,31 @@ void SteppingWorld::saveKinematicState(btScalar timeStep) {
 
 void SteppingWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
     movableStale_ = true;
+    ++objectsVersion_;
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
 }
 
 void SteppingWorld::removeCollisionObject(btCollisionObject* object) {
     movableStale_ = true;
+    ++objectsVersion_;
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
 void SteppingWorld::addRigidBody(btRigidBody* body) {
     movableStale_ = true;
+    ++objectsVersion_;
     btDiscreteDynamicsWorld::addRigidBody(body);
 }
 
 void SteppingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     movableStale_ = true;
+    ++objectsVersion_;
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
 }
 
 void SteppingWorld::removeRigidBody(btRigidBody* body) {
     movableStale_ = true;
+    ++objectsVersion_;
     btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 

@@ -6,7 +6,7 @@
 // hundreds of static colliders for each thing that moves. Static colliders are
 // always set asleep (physics_world.cpp), so those passes never act on them;
 // these run over the rest only, in the world's own order, and so make the same
-// calls as Bullet's.
+// calls as Bullet's. So do the island passes (see movable_islands.h).
 
 #include <vector>
 
@@ -18,7 +18,8 @@ namespace engine::physics_detail {
 
 class SteppingWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SteppingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config);
 
     void updateAabbs() override;
     void saveKinematicState(btScalar timeStep) override;
@@ -31,6 +32,8 @@ public:
 
     // Every object but the static colliders that sleep, in the world's order.
     const std::vector<btCollisionObject*>& movable();
+    // Changes whenever objects come or go.
+    unsigned long long objectsVersion() const { return objectsVersion_; }
     // Those static colliders, in columns (see static_grid.h).
     const StaticGrid& staticGrid();
     // A static collider was placed anew (its box changed).
@@ -41,6 +44,7 @@ private:
 
     std::vector<btCollisionObject*> movable_, statics_;
     bool movableStale_ = true;  // objects came or went (a removal reorders the world's list)
+    unsigned long long objectsVersion_ = 0;
     StaticGrid grid_;
     bool gridStale_ = true;
 };
