@@ -11,6 +11,7 @@
 
 #include "engine/math/math.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/lanes3.h"
 #include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
@@ -304,32 +305,53 @@ void WheelSolver::limitGrip(Step& step) {
 }
 
 void WheelSolver::solveRows(Step& step) {
-    // Worked on in locals and stored once: through references the compiler must
-    // assume that each wheel's spin written back may be the body's velocity and
-    // load everything again after it.
-    Motion m = step.m;
+    // The body's motion and each wheel's arm and directions (the same all through
+    // the step) in SSE registers (lanes3.h: glm's arithmetic, bit for bit). The
+    // motion is worked on in locals and stored once: through references the
+    // compiler must assume that each wheel's spin written back may be the body's
+    // velocity and load everything again after it.
+    struct Rows {
+        Lanes3 arm, fwd, side, ground;  // ground: the velocity of a moving ground at the contact
+    };
+    thread_local std::vector<Rows> rows;
+    rows.clear();
+    for (const WheelState& s : step.states)
+        rows.push_back({Lanes3::of(s.arm), Lanes3::of(s.fwd), Lanes3::of(s.side), Lanes3::of(groundVelocityAt(s, s.point))});
+    Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
+    const Columns3 invInertia = Columns3::of(step.m.invInertia);
+    const float invMass = step.m.invMass;
+    const auto sliding = [&](const WheelState& s, const Rows& r) {
+        const Lanes3 body = v + cross(w, r.arm);
+        return s.ground ? body - r.ground : body;
+    };
+    const auto push = [&](Lanes3 impulse, const Rows& r) {
+        v = v + impulse * invMass;
+        w = w + invInertia * cross(r.arm, impulse);
+    };
     const bool dynamic = step.dynamic;
     for (int it = 0; it < kIterations; ++it) {
-        for (WheelState& s : step.states) {
+        for (std::size_t i = 0; i < step.states.size(); ++i) {
+            WheelState& s = step.states[i];
+            const Rows& r = rows[i];
             float omega = s.wheel->omega_;
             if (s.grounded && dynamic) {
                 // Longitudinal: the tyre surface towards the road speed (body and spin together).
-                const float u = omega * s.radius - glm::dot(slidingVelocity(m, s), s.fwd);
+                const float u = omega * s.radius - dot(sliding(s, r), r.fwd);
                 const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
                 float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
                 float d = next - s.lamX;
                 s.lamX = next;
-                m.push(s.fwd * d, s.arm);
-                s.groundImpulse -= s.fwd * d;
+                push(r.fwd * d, r);
+                if (s.ground) s.groundImpulse -= s.fwd * d;  // only a moving ground takes it back
                 if (!s.locked) omega -= d * s.radius / s.inertia;
                 // Lateral: stop the sideways slide.
                 if (s.invLat > 0.0f) {
-                    const float vLat = glm::dot(slidingVelocity(m, s), s.side);
+                    const float vLat = dot(sliding(s, r), r.side);
                     next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
                     d = next - s.lamY;
                     s.lamY = next;
-                    m.push(s.side * d, s.arm);
-                    s.groundImpulse -= s.side * d;
+                    push(r.side * d, r);
+                    if (s.ground) s.groundImpulse -= s.side * d;
                 }
             }
             // Brake, rolling resistance and damping hold the spin towards zero.
@@ -341,7 +363,8 @@ void WheelSolver::solveRows(Step& step) {
             s.wheel->omega_ = omega;
         }
     }
-    step.m = m;
+    step.m.v = v.vec();
+    step.m.w = w.vec();
 }
 
 void WheelSolver::writeBack(Step& step) {
