@@ -83,15 +83,15 @@ struct WheelState {
     float spinShare = 0.0f;           // radius^2 / inertia, the spin's part of the longitudinal row
 };
 
+// A wheel's contact as the rows use it, in SSE registers (lanes3.h: glm's
+// arithmetic, bit for bit); all of it stays the same through the step.
+struct Rows {
+    Lanes3 arm, fwd, side, ground;  // ground: the velocity of a moving ground at the contact
+};
+
 glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
     if (!s.ground) return glm::vec3(0.0f);
     return physics_detail::toGlm(s.ground->getVelocityInLocalPoint(toBt(p) - s.ground->getCenterOfMassPosition()));
-}
-
-// The contact's velocity relative to the ground under it (static ground stands still).
-inline glm::vec3 slidingVelocity(const Motion& m, const WheelState& s) {
-    const glm::vec3 body = m.at(s.arm);
-    return s.ground ? body - groundVelocityAt(s, s.point) : body;
 }
 
 }  // namespace
@@ -104,6 +104,7 @@ struct WheelSolver::Step {
     Motion m;
     std::vector<WheelState>& states;
     const MovingBoxes& moving;  // for the ground rays
+    std::vector<Rows>& rows;    // per wheel, from prepareSubsteps
     int substeps = 1;
     float h = 0.0f;  // sub-step length, s
 };
@@ -153,7 +154,8 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
     }
     thread_local std::vector<WheelState> states;
     states.clear();
-    Step step{rb, body, dynamic, dt, Motion{}, states, moving};
+    thread_local std::vector<Rows> rows;
+    Step step{rb, body, dynamic, dt, Motion{}, states, moving, rows};
     step.m.v = physics_detail::toGlm(rb.getLinearVelocity());
     step.m.w = physics_detail::toGlm(rb.getAngularVelocity());
     step.m.com = physics_detail::toGlm(rb.getCenterOfMassPosition());
@@ -251,6 +253,10 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
 
 void WheelSolver::prepareSubsteps(Step& step) {
     const float h = step.h;
+    // The ground's velocity too: it changes only when the wheels push it back, after the step.
+    step.rows.clear();
+    for (const WheelState& s : step.states)
+        step.rows.push_back({Lanes3::of(s.arm), Lanes3::of(s.fwd), Lanes3::of(s.side), Lanes3::of(groundVelocityAt(s, s.point))});
     for (WheelState& s : step.states) {
         const WheelCollider& w = *s.wheel;
         s.fc = w.forwardFriction.sane();
@@ -266,17 +272,20 @@ void WheelSolver::prepareSubsteps(Step& step) {
 }
 
 void WheelSolver::limitGrip(Step& step) {
-    const Motion& m = step.m;
+    const Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
     const float h = step.h;
-    for (WheelState& s : step.states) {
-        WheelCollider& w = *s.wheel;
-        w.omega_ += s.spinUp;
+    for (std::size_t i = 0; i < step.states.size(); ++i) {
+        WheelState& s = step.states[i];
+        WheelCollider& wheel = *s.wheel;
+        wheel.omega_ += s.spinUp;
         s.lamX = s.lamY = s.lamBrake = 0.0f;
-        s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(w.omega_)) * h;
+        s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(wheel.omega_)) * h;
         if (!s.grounded) continue;
-        const glm::vec3 rel = slidingVelocity(m, s);
-        const float vLong = glm::dot(rel, s.fwd), vLat = glm::dot(rel, s.side);
-        const float surface = w.omega_ * s.radius;
+        const Rows& r = step.rows[i];
+        const Lanes3 body = v + cross(w, r.arm);
+        const Lanes3 rel = s.ground ? body - r.ground : body;
+        const float vLong = dot(rel, r.fwd), vLat = dot(rel, r.side);
+        const float surface = wheel.omega_ * s.radius;
         s.forwardSlip = (surface - vLong) / std::max({std::fabs(vLong), std::fabs(surface), kSlipFloor});
         s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
         // Combined slip: each slip in units of its extremum slip, one curve value
@@ -289,7 +298,7 @@ void WheelSolver::limitGrip(Step& step) {
             gripX = std::fabs(nx) / rho * s.fc.evaluate(rho * exX);
             gripY = std::fabs(ny) / rho * s.sc.evaluate(rho * exY);
         }
-        const float hold = clamp01(1.0f - glm::length(rel) / kStaticSpeed);
+        const float hold = clamp01(1.0f - std::sqrt(dot(rel, rel)) / kStaticSpeed);  // glm::length
         gripX = std::max(gripX, hold * s.fc.peak);
         gripY = std::max(gripY, hold * s.sc.peak);
         s.boundX = gripX * s.load * h;
@@ -305,18 +314,11 @@ void WheelSolver::limitGrip(Step& step) {
 }
 
 void WheelSolver::solveRows(Step& step) {
-    // The body's motion and each wheel's arm and directions (the same all through
-    // the step) in SSE registers (lanes3.h: glm's arithmetic, bit for bit). The
-    // motion is worked on in locals and stored once: through references the
-    // compiler must assume that each wheel's spin written back may be the body's
-    // velocity and load everything again after it.
-    struct Rows {
-        Lanes3 arm, fwd, side, ground;  // ground: the velocity of a moving ground at the contact
-    };
-    thread_local std::vector<Rows> rows;
-    rows.clear();
-    for (const WheelState& s : step.states)
-        rows.push_back({Lanes3::of(s.arm), Lanes3::of(s.fwd), Lanes3::of(s.side), Lanes3::of(groundVelocityAt(s, s.point))});
+    // The body's motion in SSE registers, like the wheels' rows. It is worked on in
+    // locals and stored once: through references the compiler must assume that
+    // each wheel's spin written back may be the body's velocity and load
+    // everything again after it.
+    const std::vector<Rows>& rows = step.rows;
     Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
     const Columns3 invInertia = Columns3::of(step.m.invInertia);
     const float invMass = step.m.invMass;
