@@ -12,10 +12,12 @@ namespace engine {
 namespace {
 std::uint64_t g_poseCounter = 0;
 std::uint64_t g_hierarchyCounter = 0;
+std::uint64_t g_watchedMoves = 0;
 }
 
 void Transform::markDirty() {
     version_ = ++g_poseCounter;
+    if (watchers_ > 0) ++g_watchedMoves;
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     for (Transform* c : children_) c->markDirty();
@@ -176,6 +178,7 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 }
 
 std::uint64_t Transform::hierarchyVersion() { return g_hierarchyCounter; }
+std::uint64_t Transform::watchedMoves() { return g_watchedMoves; }
 
 std::uint64_t Transform::poseVersion() const {
     std::uint64_t v = 0;

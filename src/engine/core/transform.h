@@ -82,6 +82,16 @@ public:
     // Increases whenever any transform changes parent.
     static std::uint64_t hierarchyVersion();
 
+    // For systems that keep copies of many world poses that seldom move: any
+    // change that may move a watched transform (its own, an ancestor's or a new
+    // parent) raises watchedMoves(), so while it stays the same no watched pose
+    // needs looking at. A change reaches a watched transform only while it is
+    // clean, so the watcher reads its world pose whenever it takes its copy.
+    // Watches count: each watch() needs its unwatch().
+    void watch() { ++watchers_; }
+    void unwatch() { --watchers_; }
+    static std::uint64_t watchedMoves();
+
 private:
     void markDirty();
     void update() const;
@@ -93,6 +103,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
+    int watchers_ = 0;
 
     mutable bool dirty_ = true;
     mutable glm::mat4 world_{1.0f};

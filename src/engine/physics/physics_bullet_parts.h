@@ -5,6 +5,7 @@
 
 #include "engine/physics/face_contact_algorithm.h"
 #include "engine/physics/physics_records.h"
+#include "engine/physics/stepping_world.h"
 
 namespace engine::physics_detail {
 
@@ -26,7 +27,7 @@ struct BulletParts {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SteppingWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter filter;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
@@ -177,21 +178,19 @@ void fill(RaycastHit& hit, const glm::vec3& point, const btVector3& normal, floa
     hit.collider = c->collider;
     hit.rigidbody = c->owner ? c->owner->body : nullptr;
 }
-}  // namespace
 
-bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-             std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit, const IgnoreFn* ignore) {
-    glm::vec3 unit;
-    if (!validRay(origin, direction, maxDistance, unit)) return false;
-    const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
-    RayCallback cb;
+void prepare(RayCallback& cb, const btVector3& from, const btVector3& to, std::uint32_t mask,
+             const btCollisionObject* exclude, const IgnoreFn* ignore) {
     cb.mask = mask;
     cb.exclude = exclude;
     cb.ignore = ignore;
     cb.from = from;
     cb.to = to;
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world.rayTest(from, to, cb);
+}
+
+// The closest of the callback's hits (Bullet's and the static boxes') into `hit`.
+bool finish(RayCallback& cb, const glm::vec3& origin, const glm::vec3& unit, float maxDistance, RaycastHit& hit) {
     if (cb.boxCollider && (!cb.collider || cb.boxFraction < cb.m_closestHitFraction)) {
         cb.collider = cb.boxCollider;
         cb.normal = cb.boxNormal;
@@ -201,6 +200,42 @@ bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& 
     fill(hit, origin + unit * (maxDistance * cb.m_closestHitFraction), cb.normal, maxDistance * cb.m_closestHitFraction,
          cb.collider);
     return true;
+}
+}  // namespace
+
+bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+             std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit, const IgnoreFn* ignore) {
+    glm::vec3 unit;
+    if (!validRay(origin, direction, maxDistance, unit)) return false;
+    const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
+    RayCallback cb;
+    prepare(cb, from, to, mask, exclude, ignore);
+    world.rayTest(from, to, cb);
+    return finish(cb, origin, unit, maxDistance, hit);
+}
+
+bool castShortRay(SteppingWorld& world, const MovingBoxes& moving, const glm::vec3& origin, const glm::vec3& direction,
+                  float maxDistance, std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit) {
+    glm::vec3 unit;
+    if (!validRay(origin, direction, maxDistance, unit)) return false;
+    const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
+    RayCallback cb;
+    prepare(cb, from, to, mask, exclude, nullptr);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    // Each object whose box the ray's box meets is tested as Bullet's own ray walk
+    // tests it; the closest hit is the same, whichever order they come in.
+    const auto test = [&](btCollisionObject* o) {
+        if (cb.m_closestHitFraction == 0.0f) return;
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p || !boxesOverlap(lo, hi, p->m_aabbMin, p->m_aabbMax) || !cb.needsCollision(p)) return;
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    };
+    if (!world.staticGrid().forEachNear(lo, hi, test)) return castRay(world, origin, direction, maxDistance, mask, exclude, hit);
+    moving.forEachNear(lo, hi, test);
+    return finish(cb, origin, unit, maxDistance, hit);
 }
 
 }  // namespace physics_detail

@@ -23,4 +23,14 @@ bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& 
              std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit,
              const std::function<bool(const Collider&)>* ignore = nullptr);
 
+class SteppingWorld;
+class MovingBoxes;
+
+// The same for a ray that crosses few columns of the static grid (a wheel's ray
+// down to the ground), seeing only the static colliders near it and the objects
+// of `moving` (the world's movable objects, built since their boxes last changed)
+// near it; other rays go to castRay.
+bool castShortRay(SteppingWorld& world, const MovingBoxes& moving, const glm::vec3& origin, const glm::vec3& direction,
+                  float maxDistance, std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit);
+
 }  // namespace engine::physics_detail

@@ -48,6 +48,7 @@ struct ColliderRecord {
     bool trigger = false;
     int layer = 0;
     std::uint64_t seenPose = 0;
+    bool watched = false;  // its transform is watched: no owner, so it moves only when placed
     glm::vec3 seenScale{1.0f};
     // Pose of the collider's object relative to its owner's object (rotation and translation).
     glm::vec3 relPosition{0.0f};

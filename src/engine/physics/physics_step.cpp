@@ -71,6 +71,7 @@ void PhysicsWorld::preStep(float dt) {
                 // Only the target moves: Bullet derives the velocity from the old pose.
                 rb.setWorldTransform(comTransform(pos, rot, b.com));
                 b.movedThisStep = true;
+                aabbsStale_ = true;  // the wheels' rays must see it where it now is
                 b.hasMovePosition = b.hasMoveRotation = false;
             }
             b.force = b.torque = glm::vec3(0.0f);

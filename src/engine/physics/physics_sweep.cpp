@@ -25,6 +25,7 @@
 
 #include <LinearMath/btTransformUtil.h>
 
+#include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_sweep.h"
 #include "engine/physics/physics_world.h"
@@ -79,6 +80,41 @@ private:
     btDispatcher* dispatcher_;
 };
 
+constexpr int kSweepColumns = 16;  // a fast car's step spans a few columns of the static grid
+
+// Sweeps a convex shape as the world's convexSweepTest does, but finds the
+// objects in its way through the static grid and the moving boxes instead of the
+// world's tree. DeepestAllowed keeps the least fraction of every hit it is given
+// and never narrows what it is given (its closest fraction stays 1), so the order
+// the objects come in does not change the answer; each is tested once.
+void sweepNear(SteppingWorld& world, const MovingBoxes& moving, const btConvexShape& shape, const btTransform& from,
+               const btTransform& to, DeepestAllowed& sweep, std::vector<btCollisionObject*>& found) {
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+    btVector3 shapeLo, shapeHi;  // the shape turning through the step, about its origin
+    shape.calculateTemporalAabb(btTransform(from.getRotation()), btVector3(0, 0, 0), angular, 1.0f, shapeLo, shapeHi);
+    btVector3 lo = from.getOrigin(), hi = lo;
+    lo.setMin(to.getOrigin());
+    hi.setMax(to.getOrigin());
+    lo += shapeLo;
+    hi += shapeHi;
+    found.clear();
+    const auto collect = [&](btCollisionObject* o) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (p && boxesOverlap(lo, hi, p->m_aabbMin, p->m_aabbMax)) found.push_back(o);
+    };
+    if (!world.staticGrid().forEachNear(lo, hi, collect, kSweepColumns)) {
+        world.convexSweepTest(&shape, from, to, sweep);
+        return;
+    }
+    moving.forEachNear(lo, hi, collect);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (btCollisionObject* o : found)
+        if (sweep.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), sweep, 0.0f);
+}
+
 }  // namespace
 
 float sweepThreshold(const btCompoundShape& shape) {
@@ -104,7 +140,10 @@ void PhysicsWorld::rememberStepStarts() {
 }
 
 void PhysicsWorld::sweepFastBodies() {
-    btCollisionWorld& world = bt_->world;
+    SteppingWorld& world = bt_->world;
+    thread_local MovingBoxes moving;
+    thread_local std::vector<btCollisionObject*> found;
+    bool movingCurrent = false;  // built for the boxes as they are now
     for (auto& rec : bodies_) {
         BodyRecord& b = *rec;
         if (!b.inWorld || b.kinematic || !b.compound) continue;
@@ -124,7 +163,11 @@ void PhysicsWorld::sweepFastBodies() {
             const int layer = child->getUserIndex();
             sweep.m_collisionFilterGroup = layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : b.group;
             sweep.m_collisionFilterMask = layer >= 0 && layer < 32 ? child->getUserIndex2() : b.mask;
-            world.convexSweepTest(static_cast<const btConvexShape*>(child), from * local, to * local, sweep);
+            if (!movingCurrent) {
+                moving.build(world.movable());
+                movingCurrent = true;
+            }
+            sweepNear(world, moving, *static_cast<const btConvexShape*>(child), from * local, to * local, sweep, found);
             fraction = std::min(fraction, sweep.fraction);
         }
         if (fraction >= 1.0f) continue;
@@ -135,6 +178,7 @@ void PhysicsWorld::sweepFastBodies() {
         rb.setWorldTransform(reached);
         rb.setInterpolationWorldTransform(reached);
         world.updateSingleAabb(&rb);
+        movingCurrent = false;
     }
 }
 

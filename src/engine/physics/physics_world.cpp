@@ -159,12 +159,15 @@ PhysicsWorld::~PhysicsWorld() {
         removeFromWorld(*b);
     }
     for (auto& c : colliders_) {
-        if (c->collider) c->collider->record_ = nullptr;
+        if (c->collider) {
+            watchPose(*c, false);
+            c->collider->record_ = nullptr;
+        }
         removeFromWorld(*c);
     }
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bt_->world; }
+SteppingWorld& PhysicsWorld::bulletWorld() { return bt_->world; }
 
 const Entity* PhysicsWorld::entityOf(const void* bulletObject) {
     if (!bulletObject) return nullptr;
@@ -185,7 +188,7 @@ void PhysicsWorld::setCollisionMatrix(const CollisionMatrix& m) {
     matrix_ = m;
     // Filters apply when pairs form: every object is re-added with its new bits.
     for (auto& b : bodies_) b->dirty = true;
-    for (auto& c : colliders_) c->objectDirty = true;
+    for (auto& c : colliders_) markObjectDirty(*c);
 }
 
 void PhysicsWorld::afterFixedCallbacks() { step(Time::fixedDeltaTime()); }
@@ -218,13 +221,13 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     for (ColliderRecord* c : rec->children) {
         c->owner = nullptr;
         c->childIndex = -1;
-        c->shapeDirty = true;  // it may become static and concave again
+        markShapeDirty(*c);  // it may become static and concave again
     }
     for (ColliderRecord* c : rec->triggers) {
         removeFromWorld(*c);
         c->owner = nullptr;
         c->entity.body = nullptr;
-        c->objectDirty = true;
+        markObjectDirty(*c);
     }
     removeFromWorld(*rec);
     b.record_ = nullptr;
@@ -250,16 +253,19 @@ void PhysicsWorld::addCollider(Collider& c) {
     colliderIds_[rec->id] = rec.get();
     colliders_.push_back(std::move(rec));
     ownershipDirty_ = true;
+    shapesDirty_ = objectsDirty_ = true;  // a new record has neither shape nor object yet
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
     ColliderRecord* rec = c.record_;
     if (!rec) return;
+    watchPose(*rec, false);
     detachCollider(*rec);
     purgePairs(rec->id);
     colliderIds_.erase(rec->id);
     c.record_ = nullptr;
     std::erase_if(colliders_, [rec](const auto& p) { return p.get() == rec; });
+    collidersListStale_ = true;
     // A wheel's contact of the last step may name this collider; it is read again
     // before the next step (the wheel's own fixed step runs first), when the
     // collider may already be gone.
@@ -268,7 +274,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
-    if (c.record_) c.record_->shapeDirty = true;
+    if (c.record_) markShapeDirty(*c.record_);
 }
 
 void PhysicsWorld::addJoint(Joint& j) {
@@ -361,7 +367,7 @@ void PhysicsWorld::detachCollider(ColliderRecord& c) {
     c.owner = nullptr;
     c.entity.body = nullptr;
     c.childIndex = -1;
-    c.objectDirty = true;
+    markObjectDirty(c);
 }
 
 void PhysicsWorld::purgePairs(std::uint64_t id) {
@@ -373,65 +379,101 @@ void PhysicsWorld::purgePairs(std::uint64_t id) {
 void PhysicsWorld::syncNow() { sync(); }
 
 void PhysicsWorld::syncColliders() {
-    for (auto& rec : colliders_) {
-        ColliderRecord& c = *rec;
-        Collider& col = *c.collider;
-        const SceneObject& o = col.object();
-        bool evaluate = ownershipDirty_;
-        if (col.isTrigger() != c.trigger) {
-            detachCollider(c);
-            c.trigger = col.isTrigger();
-            c.shapeDirty = true;
-            evaluate = true;
-        }
-        const std::uint64_t pose = o.transform().poseVersion();
-        if (evaluate || pose != c.seenPose) {
-            BodyRecord* owner = findOwner(o, c.ownerCache);
-            if (owner != c.owner) {
-                const bool wasMoving = c.owner != nullptr;
-                detachCollider(c);
-                c.owner = owner;
-                if (owner) {
-                    (c.trigger ? owner->triggers : owner->children).push_back(&c);
-                    if (!c.trigger) {
-                        removeFromWorld(*owner);
-                        owner->dirty = true;
-                    }
-                    c.entity.body = c.trigger ? owner : nullptr;
-                }
-                if (wasMoving != (owner != nullptr)) c.shapeDirty = true;
-            }
-            const glm::vec3 scale = o.transform().lossyScale();
-            if (scale != c.seenScale) {
-                c.seenScale = scale;
-                c.shapeDirty = true;
-            }
-            if (owner) {
-                const Transform& bt = owner->body->transform();
-                const glm::quat inv = glm::inverse(bt.rotation());
-                const glm::vec3 relPos = inv * (o.transform().position() - bt.position());
-                const glm::quat relRot = glm::normalize(inv * o.transform().rotation());
-                const bool moved = glm::any(glm::greaterThan(glm::abs(relPos - c.relPosition), glm::vec3(1e-5f))) ||
-                                   std::fabs(glm::dot(relRot, c.relRotation)) < 1.0f - 1e-7f;
-                if (moved) {
-                    c.relPosition = relPos;
-                    c.relRotation = relRot;
-                    if (!c.trigger) owner->dirty = true;
-                }
-            } else if (c.inWorld) {
-                placeOwnObject(c);
-            }
-            c.seenPose = pose;
-        }
-        if (o.layer() != c.layer) {
-            c.layer = o.layer();
-            if (c.owner && !c.trigger) c.owner->dirty = true;
-            else c.objectDirty = true;
+    // A collider without a body (most of a scene: the static ones) moves only when
+    // it is placed anew, so its transform is watched, and while no watched
+    // transform moved their poses are not looked at: such a resting collider is
+    // looked at again only when its trigger flag or layer differs from the copy
+    // kept in a compact list (in the order of colliders_).
+    const bool watchedMoved = Transform::watchedMoves() != seenWatchedMoves_;
+    if (ownershipDirty_ || watchedMoved || collidersListStale_) {
+        for (auto& rec : colliders_) syncCollider(*rec, watchedMoved);
+        ownershipDirty_ = false;
+        collidersList_.clear();
+        for (auto& rec : colliders_)
+            collidersList_.push_back({rec.get(), rec->collider, &rec->collider->object(), rec->layer, rec->trigger, rec->watched});
+        collidersListStale_ = false;
+    } else {
+        for (ColliderSync& e : collidersList_) {
+            if (e.resting && e.collider->isTrigger() == e.trigger && e.object->layer() == e.layer) continue;
+            syncCollider(*e.record, false);
+            e.trigger = e.record->trigger;
+            e.layer = e.record->layer;
         }
     }
-    ownershipDirty_ = false;
+    seenWatchedMoves_ = Transform::watchedMoves();
+    if (!shapesDirty_) return;
     for (auto& rec : colliders_)
         if (rec->shapeDirty) rebuildShape(*rec);
+    shapesDirty_ = false;
+}
+
+void PhysicsWorld::syncCollider(ColliderRecord& c, bool watchedMoved) {
+    Collider& col = *c.collider;
+    const SceneObject& o = col.object();
+    bool evaluate = ownershipDirty_;
+    if (col.isTrigger() != c.trigger) {
+        detachCollider(c);
+        c.trigger = col.isTrigger();
+        markShapeDirty(c);
+        evaluate = true;
+    }
+    if (!evaluate && c.watched && !watchedMoved) {
+        syncLayer(c, o);
+        return;
+    }
+    const std::uint64_t pose = o.transform().poseVersion();
+    if (evaluate || pose != c.seenPose) {
+        BodyRecord* owner = findOwner(o, c.ownerCache);
+        if (owner != c.owner) {
+            const bool wasMoving = c.owner != nullptr;
+            detachCollider(c);
+            c.owner = owner;
+            if (owner) {
+                (c.trigger ? owner->triggers : owner->children).push_back(&c);
+                if (!c.trigger) {
+                    removeFromWorld(*owner);
+                    owner->dirty = true;
+                }
+                c.entity.body = c.trigger ? owner : nullptr;
+            }
+            if (wasMoving != (owner != nullptr)) markShapeDirty(c);
+        }
+        const glm::vec3 scale = o.transform().lossyScale();
+        if (scale != c.seenScale) {
+            c.seenScale = scale;
+            markShapeDirty(c);
+        }
+        if (owner) {
+            const Transform& bt = owner->body->transform();
+            const glm::quat inv = glm::inverse(bt.rotation());
+            const glm::vec3 relPos = inv * (o.transform().position() - bt.position());
+            const glm::quat relRot = glm::normalize(inv * o.transform().rotation());
+            const bool moved = glm::any(glm::greaterThan(glm::abs(relPos - c.relPosition), glm::vec3(1e-5f))) ||
+                               std::fabs(glm::dot(relRot, c.relRotation)) < 1.0f - 1e-7f;
+            if (moved) {
+                c.relPosition = relPos;
+                c.relRotation = relRot;
+                if (!c.trigger) owner->dirty = true;
+            }
+        } else if (c.inWorld) {
+            placeOwnObject(c);
+        }
+        c.seenPose = pose;
+        o.transform().localToWorldMatrix();  // clean, so that its next move is seen
+    }
+    watchPose(c, c.owner == nullptr);
+    syncLayer(c, o);
+}
+
+void PhysicsWorld::markShapeDirty(ColliderRecord& c) {
+    c.shapeDirty = true;
+    shapesDirty_ = true;
+    objectsDirty_ = true;  // a new shape, or an owner gone: its own object may be due
+}
+
+void PhysicsWorld::markObjectDirty(ColliderRecord& c) {
+    c.objectDirty = true;
+    objectsDirty_ = true;
 }
 
 void PhysicsWorld::rebuildShape(ColliderRecord& c) {
@@ -441,7 +483,7 @@ void PhysicsWorld::rebuildShape(ColliderRecord& c) {
         removeFromWorld(*c.owner);
         c.owner->dirty = true;
     }
-    c.objectDirty = true;
+    markObjectDirty(c);
     c.built = {};
     c.built = c.collider->buildShape(c.seenScale, c.owner != nullptr);
     if (!c.built.shape && !c.loggedShapeProblem) {
@@ -461,7 +503,10 @@ void PhysicsWorld::placeOwnObject(ColliderRecord& c) {
         t = rt(c.collider->transform()) * btTransform(btQuaternion::getIdentity(), toBt(c.built.offset));
     }
     c.object->setWorldTransform(t);
-    if (c.inWorld) bt_->world.updateSingleAabb(c.object.get());
+    if (c.inWorld) {
+        bt_->world.updateSingleAabb(c.object.get());
+        if (!c.owner) bt_->world.staticMoved();
+    }
 }
 
 void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {
@@ -469,7 +514,7 @@ void PhysicsWorld::rebuildOwnObject(ColliderRecord& c) {
     c.objectDirty = false;
     if (!c.built.shape) return;
     if (c.owner && !c.owner->inWorld) {
-        c.objectDirty = true;  // waits for its body
+        markObjectDirty(c);  // waits for its body
         return;
     }
     if (!c.object) c.object = std::make_unique<btCollisionObject>();
@@ -567,7 +612,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     b.dirty = false;
     b.seenPose = tr.poseVersion();
     aabbsStale_ = true;
-    for (ColliderRecord* c : b.triggers) c->objectDirty = true;
+    for (ColliderRecord* c : b.triggers) markObjectDirty(*c);
 }
 
 void PhysicsWorld::teleport(BodyRecord& b) {
@@ -587,6 +632,26 @@ void PhysicsWorld::teleport(BodyRecord& b) {
     aabbsStale_ = true;
 }
 
+void PhysicsWorld::syncLayer(ColliderRecord& c, const SceneObject& o) {
+    if (o.layer() == c.layer) return;
+    c.layer = o.layer();
+    if (c.owner && !c.trigger) c.owner->dirty = true;
+    else markObjectDirty(c);
+}
+
+void PhysicsWorld::watchPose(ColliderRecord& c, bool watch) {
+    if (watch == c.watched) return;
+    Transform& t = c.collider->transform();
+    if (watch) {
+        t.watch();
+        t.localToWorldMatrix();  // clean, so that its next move is seen
+    } else {
+        t.unwatch();
+    }
+    c.watched = watch;
+    collidersListStale_ = true;
+}
+
 void PhysicsWorld::sync() {
     syncColliders();
     for (auto& j : joints_)
@@ -600,8 +665,14 @@ void PhysicsWorld::sync() {
         if (b->dirty || !b->inWorld) rebuildBody(*b);
         else if (b->body->transform().poseVersion() != b->seenPose) teleport(*b);
     }
-    for (auto& c : colliders_)
-        if (c->objectDirty && (c->trigger || !c->owner)) rebuildOwnObject(*c);
+    if (objectsDirty_) {
+        objectsDirty_ = false;
+        for (auto& c : colliders_)
+            if (c->objectDirty && (c->trigger || !c->owner)) {
+                rebuildOwnObject(*c);
+                objectsDirty_ |= c->objectDirty;  // it waits for its body
+            }
+    }
     for (auto& j : joints_)
         if (j->dirty && !j->broken) buildConstraint(*j);
 }

@@ -42,6 +42,7 @@ class WheelCollider;
 
 namespace physics_detail {
 struct BulletParts;
+class SteppingWorld;
 struct BodyRecord;
 struct ColliderRecord;
 struct JointRecord;
@@ -117,7 +118,7 @@ public:
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t jointCount() const { return joints_.size(); }
-    btDiscreteDynamicsWorld& bulletWorld();
+    physics_detail::SteppingWorld& bulletWorld();
 
     // Engine internal: what a Bullet object belongs to.
     static const physics_detail::Entity* entityOf(const void* bulletObject);
@@ -134,6 +135,11 @@ private:
     friend struct WheelSolver;
     void sync();
     void syncColliders();
+    void syncCollider(physics_detail::ColliderRecord& c, bool watchedMoved);
+    void markShapeDirty(physics_detail::ColliderRecord& c);
+    void markObjectDirty(physics_detail::ColliderRecord& c);
+    void syncLayer(physics_detail::ColliderRecord& c, const SceneObject& o);
+    void watchPose(physics_detail::ColliderRecord& c, bool watch);
     void rebuildShape(physics_detail::ColliderRecord& c);
     // A body's Bullet side afresh from its colliders: the compound shape with mass
     // shared by volume and the inertia first, then the Bullet body and its settings.
@@ -177,6 +183,20 @@ private:
     std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder_;  // writeBack's, by depth
     std::unordered_map<std::uint64_t, physics_detail::ColliderRecord*> colliderIds_;
     bool ownershipDirty_ = true;
+    std::uint64_t seenWatchedMoves_ = 0;  // Transform::watchedMoves() at the last collider sync
+    // colliders_ as the quick collider sync reads them: what it compares, in one place.
+    struct ColliderSync {
+        physics_detail::ColliderRecord* record;
+        const Collider* collider;
+        const SceneObject* object;
+        int layer;
+        bool trigger;
+        bool resting;  // no body: its pose is watched
+    };
+    std::vector<ColliderSync> collidersList_;
+    bool collidersListStale_ = true;
+    bool shapesDirty_ = true;   // some record's shapeDirty is set
+    bool objectsDirty_ = true;  // some record may be due for its own object (rebuildOwnObject)
     std::uint64_t bodiesVersion_ = 0;  // changes with every body registration and removal
     bool aabbsStale_ = false;
     bool stepping_ = false;

@@ -11,6 +11,8 @@
 
 #include "engine/math/math.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/lanes3.h"
+#include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
@@ -81,15 +83,15 @@ struct WheelState {
     float spinShare = 0.0f;           // radius^2 / inertia, the spin's part of the longitudinal row
 };
 
+// A wheel's contact as the rows use it, in SSE registers (lanes3.h: glm's
+// arithmetic, bit for bit); all of it stays the same through the step.
+struct Rows {
+    Lanes3 arm, fwd, side, ground;  // ground: the velocity of a moving ground at the contact
+};
+
 glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
     if (!s.ground) return glm::vec3(0.0f);
     return physics_detail::toGlm(s.ground->getVelocityInLocalPoint(toBt(p) - s.ground->getCenterOfMassPosition()));
-}
-
-// The contact's velocity relative to the ground under it (static ground stands still).
-inline glm::vec3 slidingVelocity(const Motion& m, const WheelState& s) {
-    const glm::vec3 body = m.at(s.arm);
-    return s.ground ? body - groundVelocityAt(s, s.point) : body;
 }
 
 }  // namespace
@@ -101,6 +103,8 @@ struct WheelSolver::Step {
     float dt;
     Motion m;
     std::vector<WheelState>& states;
+    const MovingBoxes& moving;  // for the ground rays
+    std::vector<Rows>& rows;    // per wheel, from prepareSubsteps
     int substeps = 1;
     float h = 0.0f;  // sub-step length, s
 };
@@ -129,11 +133,15 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
         }
         it->second.push_back(w);
     }
-    for (std::size_t i = 0; i < used; ++i) WheelSolver::solveBody(world, *groups[i].first, groups[i].second, dt);
+    if (used == 0) return;
+    // The boxes stay where they are through the wheels' work (it changes velocities only).
+    thread_local MovingBoxes moving;
+    moving.build(world.bulletWorld().movable());
+    for (std::size_t i = 0; i < used; ++i) WheelSolver::solveBody(world, *groups[i].first, groups[i].second, moving, dt);
 }
 
 void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::vector<WheelCollider*>& wheels,
-                            float dt) {
+                            const MovingBoxes& moving, float dt) {
     btRigidBody& rb = *body.rb;
     const bool dynamic = !body.kinematic;
     if (dynamic && !rb.isActive()) {
@@ -146,7 +154,8 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
     }
     thread_local std::vector<WheelState> states;
     states.clear();
-    Step step{rb, body, dynamic, dt, Motion{}, states};
+    thread_local std::vector<Rows> rows;
+    Step step{rb, body, dynamic, dt, Motion{}, states, moving, rows};
     step.m.v = physics_detail::toGlm(rb.getLinearVelocity());
     step.m.w = physics_detail::toGlm(rb.getAngularVelocity());
     step.m.com = physics_detail::toGlm(rb.getCenterOfMassPosition());
@@ -174,7 +183,7 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
     const bool dynamic = step.dynamic;
     const float dt = step.dt;
     const CollisionMatrix& matrix = world.collisionMatrix();
-    btCollisionWorld& bw = world.bulletWorld();
+    SteppingWorld& bw = world.bulletWorld();
     for (WheelCollider* w : wheels) {
         WheelState s{w};
         s.radius = positiveOr(w->radius, 0.01f);
@@ -184,7 +193,7 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
         const glm::vec3 up = t.up();
         const glm::vec3 top = t.transformPoint(finite(w->center) ? w->center : glm::vec3(0.0f));
         RaycastHit hit;
-        const bool found = castRay(bw, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
+        const bool found = castShortRay(bw, step.moving, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
         w->grounded_ = found;
         if (!found) {
             w->compression_ = 0.0f;
@@ -244,6 +253,10 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
 
 void WheelSolver::prepareSubsteps(Step& step) {
     const float h = step.h;
+    // The ground's velocity too: it changes only when the wheels push it back, after the step.
+    step.rows.clear();
+    for (const WheelState& s : step.states)
+        step.rows.push_back({Lanes3::of(s.arm), Lanes3::of(s.fwd), Lanes3::of(s.side), Lanes3::of(groundVelocityAt(s, s.point))});
     for (WheelState& s : step.states) {
         const WheelCollider& w = *s.wheel;
         s.fc = w.forwardFriction.sane();
@@ -259,17 +272,20 @@ void WheelSolver::prepareSubsteps(Step& step) {
 }
 
 void WheelSolver::limitGrip(Step& step) {
-    const Motion& m = step.m;
+    const Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
     const float h = step.h;
-    for (WheelState& s : step.states) {
-        WheelCollider& w = *s.wheel;
-        w.omega_ += s.spinUp;
+    for (std::size_t i = 0; i < step.states.size(); ++i) {
+        WheelState& s = step.states[i];
+        WheelCollider& wheel = *s.wheel;
+        wheel.omega_ += s.spinUp;
         s.lamX = s.lamY = s.lamBrake = 0.0f;
-        s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(w.omega_)) * h;
+        s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(wheel.omega_)) * h;
         if (!s.grounded) continue;
-        const glm::vec3 rel = slidingVelocity(m, s);
-        const float vLong = glm::dot(rel, s.fwd), vLat = glm::dot(rel, s.side);
-        const float surface = w.omega_ * s.radius;
+        const Rows& r = step.rows[i];
+        const Lanes3 body = v + cross(w, r.arm);
+        const Lanes3 rel = s.ground ? body - r.ground : body;
+        const float vLong = dot(rel, r.fwd), vLat = dot(rel, r.side);
+        const float surface = wheel.omega_ * s.radius;
         s.forwardSlip = (surface - vLong) / std::max({std::fabs(vLong), std::fabs(surface), kSlipFloor});
         s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
         // Combined slip: each slip in units of its extremum slip, one curve value
@@ -282,7 +298,7 @@ void WheelSolver::limitGrip(Step& step) {
             gripX = std::fabs(nx) / rho * s.fc.evaluate(rho * exX);
             gripY = std::fabs(ny) / rho * s.sc.evaluate(rho * exY);
         }
-        const float hold = clamp01(1.0f - glm::length(rel) / kStaticSpeed);
+        const float hold = clamp01(1.0f - std::sqrt(dot(rel, rel)) / kStaticSpeed);  // glm::length
         gripX = std::max(gripX, hold * s.fc.peak);
         gripY = std::max(gripY, hold * s.sc.peak);
         s.boundX = gripX * s.load * h;
@@ -298,32 +314,46 @@ void WheelSolver::limitGrip(Step& step) {
 }
 
 void WheelSolver::solveRows(Step& step) {
-    // Worked on in locals and stored once: through references the compiler must
-    // assume that each wheel's spin written back may be the body's velocity and
-    // load everything again after it.
-    Motion m = step.m;
+    // The body's motion in SSE registers, like the wheels' rows. It is worked on in
+    // locals and stored once: through references the compiler must assume that
+    // each wheel's spin written back may be the body's velocity and load
+    // everything again after it.
+    const std::vector<Rows>& rows = step.rows;
+    Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
+    const Columns3 invInertia = Columns3::of(step.m.invInertia);
+    const float invMass = step.m.invMass;
+    const auto sliding = [&](const WheelState& s, const Rows& r) {
+        const Lanes3 body = v + cross(w, r.arm);
+        return s.ground ? body - r.ground : body;
+    };
+    const auto push = [&](Lanes3 impulse, const Rows& r) {
+        v = v + impulse * invMass;
+        w = w + invInertia * cross(r.arm, impulse);
+    };
     const bool dynamic = step.dynamic;
     for (int it = 0; it < kIterations; ++it) {
-        for (WheelState& s : step.states) {
+        for (std::size_t i = 0; i < step.states.size(); ++i) {
+            WheelState& s = step.states[i];
+            const Rows& r = rows[i];
             float omega = s.wheel->omega_;
             if (s.grounded && dynamic) {
                 // Longitudinal: the tyre surface towards the road speed (body and spin together).
-                const float u = omega * s.radius - glm::dot(slidingVelocity(m, s), s.fwd);
+                const float u = omega * s.radius - dot(sliding(s, r), r.fwd);
                 const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
                 float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
                 float d = next - s.lamX;
                 s.lamX = next;
-                m.push(s.fwd * d, s.arm);
-                s.groundImpulse -= s.fwd * d;
+                push(r.fwd * d, r);
+                if (s.ground) s.groundImpulse -= s.fwd * d;  // only a moving ground takes it back
                 if (!s.locked) omega -= d * s.radius / s.inertia;
                 // Lateral: stop the sideways slide.
                 if (s.invLat > 0.0f) {
-                    const float vLat = glm::dot(slidingVelocity(m, s), s.side);
+                    const float vLat = dot(sliding(s, r), r.side);
                     next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
                     d = next - s.lamY;
                     s.lamY = next;
-                    m.push(s.side * d, s.arm);
-                    s.groundImpulse -= s.side * d;
+                    push(r.side * d, r);
+                    if (s.ground) s.groundImpulse -= s.side * d;
                 }
             }
             // Brake, rolling resistance and damping hold the spin towards zero.
@@ -335,7 +365,8 @@ void WheelSolver::solveRows(Step& step) {
             s.wheel->omega_ = omega;
         }
     }
-    step.m = m;
+    step.m.v = v.vec();
+    step.m.w = w.vec();
 }
 
 void WheelSolver::writeBack(Step& step) {

@@ -9,6 +9,7 @@ class PhysicsWorld;
 class WheelCollider;
 namespace physics_detail {
 struct BodyRecord;
+class MovingBoxes;
 }
 
 struct WheelSolver {
@@ -21,7 +22,7 @@ private:
 
     // The wheels of one body (its substep settings are the first wheel's), in stages:
     static void solveBody(PhysicsWorld& world, physics_detail::BodyRecord& body,
-                          const std::vector<WheelCollider*>& wheels, float dt);
+                          const std::vector<WheelCollider*>& wheels, const physics_detail::MovingBoxes& moving, float dt);
     // 1. each wheel's ray, suspension load (pushed into the body) and contact frame;
     static void loadSuspension(PhysicsWorld& world, Step& step, const std::vector<WheelCollider*>& wheels);
     // 2. what stays the same through the sub-steps: curves, motor spin-up, brake and rolling torque;
