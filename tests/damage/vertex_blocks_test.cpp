@@ -70,7 +70,8 @@ Outcome throughBlocks(VertexBlocks& blocks, std::vector<glm::vec3>& vertices, co
 
 // Bitwise, so that NaN coordinates compare equal to themselves.
 bool sameBits(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec3)) == 0;
+    // An empty vector's data() may be null, which memcmp must not be given.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec3)) == 0);
 }
 
 std::vector<glm::vec3> grid(int n, float step) {
