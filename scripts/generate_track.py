@@ -343,6 +343,11 @@ def surface_object(name, mesh, colour_key, ground, smoothness=0.2, layer=None, c
              {"type": "MeshRenderer", "fields": {"materials": [look]}}]
     if collider:
         comps.insert(0, {"type": "MeshCollider"})
+    return ground_object(name, comps, ground, layer)
+
+
+def ground_object(name, comps, ground, layer):
+    """An object of these components that wheels on it read `ground` from (when given)."""
     if ground:
         comps.append({"type": "ObjectGroundEntity", "fields": {"GroundConfig": {"asset": ground}}})
     o = {"name": name, "components": comps}
@@ -507,13 +512,7 @@ def stretches(st, sides):
 
 
 def collider_object(name, mesh, ground, layer=None):
-    comps = [{"type": "MeshCollider", "fields": {"mesh": mesh.json()}}]
-    if ground:
-        comps.append({"type": "ObjectGroundEntity", "fields": {"GroundConfig": {"asset": ground}}})
-    o = {"name": name, "components": comps}
-    if layer is not None:
-        o["layer"] = layer
-    return o
+    return ground_object(name, [{"type": "MeshCollider", "fields": {"mesh": mesh.json()}}], ground, layer)
 
 
 def collider_stations(st, sides, a, b):
