@@ -394,7 +394,13 @@ void PhysicsWorld::syncColliders() {
         collidersListStale_ = false;
     } else {
         for (ColliderSync& e : collidersList_) {
-            if (e.resting && e.collider->isTrigger() == e.trigger && e.object->layer() == e.layer) continue;
+            if (e.collider->isTrigger() == e.trigger && e.object->layer() == e.layer) {
+                if (e.resting) continue;
+                // One that moves with a body needs looking at only once its pose moved:
+                // queries between two steps see every child unmoved.
+                const ColliderRecord& c = *e.record;
+                if ((c.owner == nullptr) == c.watched && e.object->transform().poseVersion() == c.seenPose) continue;
+            }
             syncCollider(*e.record, false);
             e.trigger = e.record->trigger;
             e.layer = e.record->layer;
