@@ -132,6 +132,6 @@ TEST_P(DrivingSceneSetup, TheCarDrivesGripsAndDentsWithNoError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneFiles, DrivingSceneSetup, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

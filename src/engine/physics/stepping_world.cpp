@@ -66,32 +66,27 @@ void SteppingWorld::saveKinematicState(btScalar timeStep) {
 }
 
 void SteppingWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
-    movableStale_ = true;
-    ++objectsVersion_;
+    objectsChanged();
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
 }
 
 void SteppingWorld::removeCollisionObject(btCollisionObject* object) {
-    movableStale_ = true;
-    ++objectsVersion_;
+    objectsChanged();
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
 void SteppingWorld::addRigidBody(btRigidBody* body) {
-    movableStale_ = true;
-    ++objectsVersion_;
+    objectsChanged();
     btDiscreteDynamicsWorld::addRigidBody(body);
 }
 
 void SteppingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    movableStale_ = true;
-    ++objectsVersion_;
+    objectsChanged();
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
 }
 
 void SteppingWorld::removeRigidBody(btRigidBody* body) {
-    movableStale_ = true;
-    ++objectsVersion_;
+    objectsChanged();
     btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 

@@ -41,6 +41,11 @@ public:
 
 private:
     void sortObjects();
+    // An object came or went: the movable list is made again before the next pass.
+    void objectsChanged() {
+        movableStale_ = true;
+        ++objectsVersion_;
+    }
 
     std::vector<btCollisionObject*> movable_, statics_;
     bool movableStale_ = true;  // objects came or went (a removal reorders the world's list)

@@ -112,7 +112,9 @@ TEST(SteppingWorld, LeavesEveryObjectAsBulletsOwnWorldDoes) {
             ASSERT_EQ(a[k]->getHitFraction(), b[k]->getHitFraction());
             ASSERT_EQ(a[k]->getActivationState(), b[k]->getActivationState());
             const btRigidBody* ra = btRigidBody::upcast(a[k]);
-            if (ra) ASSERT_EQ(std::memcmp(&ra->getLinearVelocity(), &btRigidBody::upcast(b[k])->getLinearVelocity(), 12), 0);
+            if (ra) {
+                ASSERT_EQ(std::memcmp(&ra->getLinearVelocity(), &btRigidBody::upcast(b[k])->getLinearVelocity(), 12), 0);
+            }
         }
         ASSERT_EQ(ours->dispatcher.getNumManifolds(), bullets->dispatcher.getNumManifolds());
         if (i == 199)
