@@ -22,6 +22,7 @@
 #include "app/window_runner.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/texture.h"
+#include "support/picture.h"
 #include "game/help_overlay.h"
 
 namespace {
@@ -30,41 +31,8 @@ constexpr int kWidth = 640, kHeight = 360;  // half the layouts' 1280 x 720
 constexpr float kFrameDt = 0.02f;
 constexpr std::uint64_t kEvery = 25;  // frames between pictures: every half second
 
-struct Rgb {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& file) {
-        std::string error;
-        texture_ = engine::loadTextureFile(file, error);
-        EXPECT_TRUE(texture_) << error;
-    }
-    bool ok() const { return texture_ != nullptr; }
-    // Share of the pixels in the rectangle (fractions of the picture, from the
-    // top left) that pass `test`.
-    float share(float x0, float y0, float x1, float y1, const std::function<bool(Rgb)>& test) const {
-        const engine::Texture& t = *texture_;
-        int n = 0, hit = 0;
-        for (int y = static_cast<int>(y0 * t.height); y < static_cast<int>(y1 * t.height); ++y)
-            for (int x = static_cast<int>(x0 * t.width); x < static_cast<int>(x1 * t.width); ++x) {
-                const std::size_t i = (static_cast<std::size_t>(t.height - 1 - y) * t.width + x) * 4;
-                ++n;
-                hit += test(Rgb{t.pixels[i], t.pixels[i + 1], t.pixels[i + 2]});
-            }
-        return n ? static_cast<float>(hit) / static_cast<float>(n) : 0.0f;
-    }
-    float meanBrightness() const {
-        const engine::Texture& t = *texture_;
-        double sum = 0;
-        for (std::size_t i = 0; i + 3 < t.pixels.size(); i += 4) sum += (t.pixels[i] + t.pixels[i + 1] + t.pixels[i + 2]) / 3.0;
-        return static_cast<float>(sum / (t.pixels.size() / 4));
-    }
-
-private:
-    engine::TexturePtr texture_;
-};
+using window_test::Picture;
+using window_test::Rgb;
 
 // The panels: dark blue-grey, blended over the scene.
 bool panelDark(Rgb c) { return std::max({c.r, c.g, c.b}) < 90 && c.b >= c.r; }
