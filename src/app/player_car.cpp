@@ -1,7 +1,12 @@
 #include "app/player_car.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/log.h"
 #include "foundation/settings.h"
+#include "game/game_controller.h"
 #include "vehicle/car_controller.h"
 
 namespace app {
@@ -47,6 +52,16 @@ void startPlace(const std::vector<engine::SceneObject*>& starts, int index, glm:
     position = origin + forward * (static_cast<float>(row) * kGridRowSpacing) + right * across;
 }
 
+// A place closer than this to a car of the scene is taken: a car put there would
+// be built into the other, and the two would burst apart on the first step.
+constexpr float kTakenPlaceRadius = 2.0f;
+
+bool placeTaken(const engine::Scene& scene, const glm::vec3& place) {
+    for (const vehicle::CarController* car : scene.findComponents<vehicle::CarController>())
+        if (glm::distance(car->transform().position(), place) < kTakenPlaceRadius) return true;
+    return false;
+}
+
 }  // namespace
 
 vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string& name, std::string& error) {
@@ -71,17 +86,45 @@ vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string
 std::vector<vehicle::CarController*> preparePlayerCars(engine::Scene& scene, const std::string& name, int count,
                                                        std::string& error) {
     std::vector<vehicle::CarController*> cars;
-    vehicle::CarController* first = preparePlayerCar(scene, name, error);
+    vehicle::CarController* first = nullptr;
+    vehicle::CarController* own = scene.findComponent<vehicle::CarController>();
+    if (own && (name.empty() || own->VehicleName == name)) {
+        first = own;
+    } else if (own) {
+        // The scene's own car is where its player starts: the chosen car takes that
+        // place, and the scene's car leaves before anything steps.
+        const engine::SceneObject* chosen = vehicleNamed(name, error);
+        if (!chosen) return cars;
+        const engine::Transform& place = own->transform();
+        engine::SceneObject* copy = scene.clone(*chosen, place.position(), place.rotation());
+        own->object().setActive(false);
+        scene.destroy(own->object());
+        first = copy ? copy->getComponent<vehicle::CarController>() : nullptr;
+        if (!first) error = "could not place the car \"" + name + "\"";
+        // The game controller gives player 1 the first car of its list, which a
+        // scene may fill in its data; otherwise it lists the scene's cars when it starts.
+        if (auto* controller = game::GameController::Instance(); controller && first) {
+            auto& list = controller->AllCars;
+            auto at = std::find_if(list.begin(), list.end(), [own](const auto& car) { return car.get() == own; });
+            if (at != list.end()) *at = first;
+            else list.insert(list.begin(), engine::Handle<vehicle::CarController>(first));
+        }
+    } else {
+        first = preparePlayerCar(scene, name, error);
+    }
     if (!first) return cars;
     cars.push_back(first);
     if (count <= 1) return cars;
     const engine::SceneObject* chosen = vehicleNamed(first->VehicleName, error);
     if (!chosen) return {};
     const auto starts = scene.findAllWithTag("Respawn");
+    int place = 0;
     for (int i = 1; i < count; ++i) {
         glm::vec3 position;
         glm::quat rotation;
-        startPlace(starts, i, position, rotation);
+        // Places beyond the scene's own starts are free by construction, so this ends.
+        do startPlace(starts, ++place, position, rotation);
+        while (place < static_cast<int>(starts.size()) && placeTaken(scene, position));
         engine::SceneObject* copy = scene.clone(*chosen, position, rotation);
         auto* car = copy ? copy->getComponent<vehicle::CarController>() : nullptr;
         if (!car) {

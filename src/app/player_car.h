@@ -18,8 +18,10 @@ namespace app {
 // else the first vehicle of the settings. Null (with `error`) when none fits.
 vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string& name, std::string& error);
 
-// `count` cars for a headless run: player 1's car as above, then copies of the
-// same vehicle on the following start positions and, past the scene's last one,
+// `count` cars for a run: player 1's car as above, except that a scene with its
+// own car keeps it when it is of that name and otherwise gives its place to the
+// chosen car; then copies of the same vehicle on the following start positions
+// that no car of the scene stands on and, past the scene's last one,
 // on new grid places ahead of the first (kGridColumns across, a row every
 // kGridRowSpacing metres). Empty (with `error`) when no car fits.
 inline constexpr int kGridColumns = 4;
