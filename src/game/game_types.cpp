@@ -12,6 +12,7 @@
 #include "game/menu.h"
 #include "game/menu_action.h"
 #include "game/menu_manager.h"
+#include "game/menu_navigation.h"
 #include "game/pause_menu.h"
 #include "game/orbiting_view.h"
 #include "game/player_controller.h"
@@ -31,6 +32,7 @@ void registerGameTypes() {
     engine::typeRegistry().addComponent<DisappearingText>();
     engine::typeRegistry().addComponent<Menu>();
     engine::typeRegistry().addComponent<MenuManager>();
+    engine::typeRegistry().addComponent<MenuNavigation>();
     engine::typeRegistry().addComponent<QualitySwitch>();
     engine::typeRegistry().addComponent<TargetFrameSwitch>();
     engine::typeRegistry().addComponent<FPSCounter>();

@@ -121,3 +121,34 @@ TEST_F(MenuScene, TheBackdropCameraCirclesInRealTimeLookingAtItsCentre) {
 }
 
 }  // namespace
+
+// Without a mouse: the arrows (or a pad's d-pad) walk the main panel's buttons
+// from the top, and Enter (or the pad's south button) presses the highlighted one.
+TEST_F(MenuScene, KeysAndAPadReachTheScenesWithoutAMouse) {
+    struct Case {
+        bool pad;
+        const char* scene;
+        int downs, ups;
+    } cases[] = {{false, "MobileScene", 2, 0}, {false, "mp1", 2, 1}, {true, "circuit", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(runtime.loadSceneNow("menulevel"));
+        runtime.frame(0.02f);
+        engine::input::Gamepad& pad = input.addGamepad("Pad", "hw-nav");
+        const auto tap = [&](const char* key, const char* control) {
+            if (c.pad) pad.queueValue(control, 1.0f);
+            else keyboard.queueKey(key, true);
+            runtime.frame(0.02f);
+            if (c.pad) pad.queueValue(control, 0.0f);
+            else keyboard.queueKey(key, false);
+            runtime.frame(0.02f);
+        };
+        for (int i = 0; i < c.downs; ++i) tap("downArrow", "dpad/down");
+        for (int i = 0; i < c.ups; ++i) tap("upArrow", "dpad/up");
+        EXPECT_EQ(runtime.activeSceneName(), "menulevel") << "moving the highlight presses nothing";
+        tap("enter", "buttonSouth");
+        runtime.frame(0.02f);
+        EXPECT_EQ(runtime.activeSceneName(), c.scene);
+        input.disconnect(pad);
+    }
+}

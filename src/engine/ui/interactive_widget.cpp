@@ -10,7 +10,7 @@ Graphic* InteractiveWidget::graphic() const {
 Color InteractiveWidget::currentTint() const {
     if (!interactable) return colors.disabledColor;
     if (pressed_) return colors.pressedColor;
-    if (hovered_) return colors.highlightedColor;
+    if (hovered_ || focused_) return colors.highlightedColor;
     return colors.normalColor;
 }
 
@@ -38,8 +38,13 @@ void InteractiveWidget::onPointerExit(const PointerEvent&) {
     applyTint();
 }
 
+void InteractiveWidget::setFocused(bool on) {
+    focused_ = on;
+    applyTint();
+}
+
 void InteractiveWidget::onDisable() {
-    hovered_ = pressed_ = false;
+    hovered_ = pressed_ = focused_ = false;
     if (Graphic* g = graphic()) g->setTint(Color::white());
 }
 

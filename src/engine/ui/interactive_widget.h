@@ -1,7 +1,7 @@
 #pragma once
 // Base of the interactive widgets (button, slider, dropdown): the interactable
 // switch and colour tints of the target graphic by state (normal, highlighted
-// under the pointer, pressed, disabled). The tint multiplies the graphic's own
+// under the pointer or holding the keyboard focus, pressed, disabled). The tint multiplies the graphic's own
 // colour, so game code may keep setting that colour freely.
 
 #include "engine/core/component.h"
@@ -38,6 +38,9 @@ public:
 
     bool hovered() const { return hovered_; }
     bool pressed() const { return pressed_; }
+    // Held by the keyboard or gamepad focus (see WidgetNavigation); shown as highlighted.
+    bool focused() const { return focused_; }
+    void setFocused(bool on);
     // The tint for the current state.
     Color currentTint() const;
     // Pushes the tint to the target graphic (also done every frame).
@@ -55,6 +58,7 @@ public:
 private:
     bool hovered_ = false;
     bool pressed_ = false;
+    bool focused_ = false;
 };
 
 }  // namespace engine
