@@ -60,9 +60,12 @@ TEST_F(MenuScene, EveryButtonOfTheMenuSceneLoadsASceneOfTheBuild) {
     EXPECT_TRUE(menu.GamepadPlayer1 && menu.GamepadPlayer2 && menu.MainParent && menu.HelpUIParent);
     for (const MenuAction* a : runtime.scene().findComponents<MenuAction>(true)) {
         EXPECT_TRUE(a->Btn || a->object().getComponent<engine::Button>()) << a->object().name();  // an inactive one takes its own at creation
-        if (a->Action == MenuActionKind::SplitScreen)
+        if (a->Action == MenuActionKind::SplitScreen) {
             EXPECT_NE(std::find(build.begin(), build.end(), a->Scene.SceneName), build.end()) << a->Scene.SceneName;
-        if (a->Action == MenuActionKind::TogglePanel) EXPECT_TRUE(a->Panel) << a->object().name();
+        }
+        if (a->Action == MenuActionKind::TogglePanel) {
+            EXPECT_TRUE(a->Panel) << a->object().name();
+        }
     }
     EXPECT_FALSE(log.contains(engine::LogLevel::Error, "menulevel.json")) << "the scene's own data has no fault";
 }

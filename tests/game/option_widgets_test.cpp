@@ -230,7 +230,9 @@ TEST_F(SoundOptionsTest, StoredVolumeAndMuteAreShownLimitedToTheirRange) {
         EXPECT_EQ(volumeText->text, "Volume: " + std::to_string(c.shown));
         EXPECT_EQ(muteText->text, c.muteShown);
         EXPECT_FLOAT_EQ(SoundOptions::EffectiveVolume(), c.effective);
-        if (c.volume) EXPECT_EQ(engine::Preferences(prefsFolder).getInt("MasterVolume", -1), c.shown) << "stored again within range";
+        if (c.volume) {
+            EXPECT_EQ(engine::Preferences(prefsFolder).getInt("MasterVolume", -1), c.shown) << "stored again within range";
+        }
     }
 }
 
