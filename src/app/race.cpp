@@ -23,7 +23,6 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/render_loop.h"
 #include "game/game_controller.h"
 #include "vehicle/car_controller.h"
 
@@ -173,7 +172,11 @@ int runRace(const Options& options, RaceResult* out) {
     input.addMouse();
     engine::Runtime runtime;
     input.attach(runtime);
-    engine::installNullRenderer(runtime);
+    // Nobody watches a race: nothing is drawn and nothing is seen. Left with a
+    // renderer's visibility pass, the cars the camera would see would have their
+    // wheels' meshes placed, their tyre smoke and sparks emitted and their
+    // collision sounds chosen every frame, none of which the cars feel.
+    runtime.setDrawsPictures(false);
     std::string error;
     if (!runtime.loadSceneNow(sceneName, &error)) return fail(error);
     engine::Scene& scene = runtime.scene();
