@@ -256,10 +256,13 @@ int runRace(const Options& options, RaceResult* out) {
     for (std::size_t i = 1; i < route.waypoints.size(); ++i) routeLength += glm::length(route.waypoints[i] - route.waypoints[i - 1]);
     const double giveUpAfter = routeLength / 8.0 + 30.0;
 
-    // The racers' collision shapes (their hulls are the costly part) are built
-    // at the physics world's first sync. That is setting the race up, like loading
-    // the scene, so it is done before the race's own clock starts; left to the
-    // first step or query it would land in the first frame.
+    // Setting the race up, like loading the scene, is done before the race's own
+    // clock starts: the start pass of every component (each driver finds its
+    // place on the route, each car readies its damage and sounds) and the
+    // physics world's first sync, which builds the racers' collision shapes
+    // (their hulls are the costly part). Left to themselves they would land in
+    // the first frame, the shapes in its first query or step.
+    scene.runStarts();
     scene.system<engine::PhysicsWorld>().syncNow();
 
     const std::clock_t c0 = std::clock();
