@@ -295,8 +295,10 @@ void ParticleSystem::simulate(float dt) {
     const glm::vec3 here = transform().position();
     emitterVelocity_ = havePreviousPosition_ ? (here - previousPosition_) / dt : glm::vec3(0.0f);
 
-    // Age first, so particles born below start at zero.
-    const bool moving = !offScreen();
+    // Age first, so particles born below start at zero. An idle system with no
+    // bounds left ends the same on screen or off, so it does not ask.
+    const bool idle = particles_.empty() && !(playing_ && emitting_) && !haveBounds_;
+    const bool moving = idle || !offScreen();
     const bool world = simulationSpace == ParticleSpace::World;
     const glm::vec3 gravityWorld(0.0f, -kGravity * finiteOr(gravityModifier, 0.0f), 0.0f);
     const glm::vec3 gravity = world ? gravityWorld : transform().inverseTransformDirection(gravityWorld);
