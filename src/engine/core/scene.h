@@ -127,6 +127,7 @@ private:
     static T* componentAtSamePlace(const T& sourceComponent, SceneObject& copy);
     void forget(std::vector<Component*> dying);
     void create(Component& c);
+    void addToStepPasses(Component& c);
     void updateActivity(SceneObject& o, bool parentActive);
     void destroyNow(SceneObject& o);
     void markDestroyed(SceneObject& o);
@@ -134,7 +135,10 @@ private:
     Kind kind_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order; null after destruction
-    std::vector<Component*> stepped_;                    // the same, only those with step callbacks
+    // The same, only those whose type has that step callback; null after destruction.
+    std::vector<Component*> fixedStepped_;
+    std::vector<Component*> framed_;
+    std::vector<Component*> afterFramed_;
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;

@@ -230,6 +230,9 @@ TEST_F(Lifecycle, TypesWithoutStepCallbacksAreLeftOutOfTheStepPassesAndNothingEl
     static_assert(!detail::declaresStepCallbacks<Quiet>());
     static_assert(detail::declaresStepCallbacks<QuietThenFramed>());
     static_assert(detail::declaresStepCallbacks<Recorder>());
+    static_assert(detail::declaredStepCallbacks<QuietThenFramed>() == Component::kFrameCallback, "its frames only");
+    static_assert(detail::declaredStepCallbacks<Recorder>() ==
+                  (Component::kFixedStepCallback | Component::kFrameCallback | Component::kAfterFrameCallback));
     SceneObject* o = runtime.scene().createStaged("O");
     o->addComponent<Recorder>()->label = "a";
     o->addComponent<Quiet>()->label = "q";
