@@ -56,6 +56,7 @@ void Scene::create(Component& c) {
         c.inStartQueue_ = true;
         startQueue_.push_back(&c);
     }
+    startsDue_ = true;
 }
 
 void Scene::bringToLife(const std::vector<SceneObject*>& rootsInOrder) {
@@ -106,6 +107,7 @@ void Scene::updateActivity(SceneObject& o, bool parentActive) {
                     if (!c.created_) create(c);
                     else if (c.enabled_ && !c.enableCalled_) {
                         c.enableCalled_ = true;
+                        if (!c.started_) startsDue_ = true;
                         c.onEnable();
                     }
                 } else {
@@ -356,6 +358,10 @@ std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
 // ---- frame passes ----
 
 void Scene::runStarts() {
+    // A waiting component can only start once it is created or enabled, and
+    // both say so; until then the queue holds nothing that could start.
+    if (!startsDue_) return;
+    startsDue_ = false;
     const std::size_t n = startQueue_.size();
     for (std::size_t i = 0; i < n && i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];

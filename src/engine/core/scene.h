@@ -102,6 +102,9 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
+    // A component that has not started yet was enabled: the next start pass looks at the queue.
+    void noteStartDue() { startsDue_ = true; }
+
     // Frame passes, in the order the runtime calls them.
     void runStarts();
     void runFixedStep();  // fixed-step callbacks, then every system's afterFixedCallbacks
@@ -140,6 +143,7 @@ private:
     std::vector<Component*> framed_;
     std::vector<Component*> afterFramed_;
     std::vector<Component*> startQueue_;
+    bool startsDue_ = false;  // a component was created or enabled since the last start pass
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<const void*> systemTypes_;  // systemKey<T>() of each system
