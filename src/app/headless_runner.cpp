@@ -137,6 +137,9 @@ int runHeadless(const Options& given, RunSummary* summary, std::string* error, c
         engine::audio::setOutput(std::move(out));
         outputGuard.emplace();
     }
+    // Nobody reads a headless run's sound requests; the sounds still run (and
+    // are heard through --audio-wav), so the run plays the same.
+    const engine::audio::RequestLogOff soundLogOff;
     engine::Runtime runtime;
     std::optional<ReplayRecorder> recorder;
     if (!options.record.empty()) recorder.emplace(runtime, replayHeaderOf(options, *scene));

@@ -160,10 +160,7 @@ int runRace(const Options& options, RaceResult* out) {
 
     // Nobody listens to a race or reads its sound requests: the log stays off
     // while it runs (the cars' sounds still run, so a race plays the same).
-    struct SoundLogOff {
-        bool was = engine::audio::keepRequests(false);
-        ~SoundLogOff() { engine::audio::keepRequests(was); }
-    } soundLogOff;
+    const engine::audio::RequestLogOff soundLogOff;
 
     engine::Time::reset();
     engine::seedGlobalRandom(options.seed.value_or(0));

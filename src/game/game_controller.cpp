@@ -80,8 +80,7 @@ void GameController::onStart() {
     if (SplitScreenOnNextStart) SplitScreen = true;
     SplitScreenOnNextStart = false;
     // A key still held from the previous scene (F3 itself) is not a new press.
-    if (auto* system = engine::input::InputSystem::current(); system && system->keyboard())
-        for (std::size_t i = 0; i < kShortcutKeys.size(); ++i) _KeyWasDown[i] = system->keyboard()->isKeyPressed(kShortcutKeys[i]);
+    _ShortcutKeys.reset();
     CloneHud();
     ShowTimeScale();  // the scale outlives scenes: a slowed game is still slowed here
 
@@ -409,15 +408,8 @@ void GameController::onFrame() {
 }
 
 void GameController::HandleShortcuts() {
-    engine::input::InputSystem* system = engine::input::InputSystem::current();
-    engine::input::Keyboard* keyboard = system ? system->keyboard() : nullptr;
-    if (!keyboard) return;
-    std::array<bool, kShortcutKeys.size()> pressed{};
-    for (std::size_t i = 0; i < kShortcutKeys.size(); ++i) {
-        const bool down = keyboard->isKeyPressed(kShortcutKeys[i]);
-        pressed[i] = down && !_KeyWasDown[i];
-        _KeyWasDown[i] = down;
-    }
+    if (!KeyPresses<5>::keyboard()) return;
+    const auto pressed = _ShortcutKeys.poll();
     if (pressed[0]) {
         ShortcutGiven().invoke(Shortcut::RespawnCars);
         TryResetCar();

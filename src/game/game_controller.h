@@ -18,6 +18,7 @@
 #include "engine/math/color.h"
 #include "engine/ui/text.h"
 #include "foundation/game_controller_base.h"
+#include "game/key_presses.h"
 #include "input/initialize_player.h"
 #include "vehicle/car_controller.h"
 
@@ -85,8 +86,7 @@ private:
     void SwitchToTemplate(vehicle::CarController* current, vehicle::CarController& templ);
     std::vector<engine::Handle<vehicle::CarController>> _SpawnedCars;  // cloned from the settings, not scene cars
 
-    static constexpr std::array<const char*, 5> kShortcutKeys = {"f2", "f3", "n", "equals", "minus"};
-    std::array<bool, kShortcutKeys.size()> _KeyWasDown{};  // to see presses that began this frame
+    KeyPresses<5> _ShortcutKeys{{"f2", "f3", "n", "equals", "minus"}};
 };
 
 }  // namespace game

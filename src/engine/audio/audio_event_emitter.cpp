@@ -29,6 +29,7 @@ void AudioEventEmitter::Play() {
     if (!event) return;
     Stop();
     _LastPosition = Position();
+    _LastPositionStale = false;
     _Instance = audio::startEvent(*event, _LastPosition, _Values);
 }
 
@@ -54,7 +55,8 @@ bool AudioEventEmitter::SetParameter(AudioParameterId id, float value) {
     const AudioParameterDescription& p = event->parameters[static_cast<std::size_t>(index)];
     const float held = std::clamp(value, p.min, p.max);
     _Values[static_cast<std::size_t>(index)] = held;
-    audio::setEventParameter(_Instance, *event, p, held, Position());
+    // The position only goes into the request log.
+    audio::setEventParameter(_Instance, *event, p, held, audio::keepsRequests() ? Position() : glm::vec3(0.0f));
     return true;
 }
 
@@ -74,10 +76,18 @@ void AudioEventEmitter::onDisable() { Stop(); }
 
 void AudioEventEmitter::onAfterFrame() {
     if (_Instance == 0) return;
+    // Only an output hears where the sound is; without one the emitter's world
+    // position is not worth working out every frame. An output attached later
+    // gets a still sound for its first frame.
+    if (!audio::output()) {
+        _LastPositionStale = true;
+        return;
+    }
     const glm::vec3 p = Position();
     const float dt = Time::deltaTime();
-    const glm::vec3 velocity = dt > 0.0f ? (p - _LastPosition) / dt : glm::vec3(0.0f);
+    const glm::vec3 velocity = dt > 0.0f && !_LastPositionStale ? (p - _LastPosition) / dt : glm::vec3(0.0f);
     _LastPosition = p;
+    _LastPositionStale = false;
     audio::moveEvent(_Instance, p, velocity);
 }
 

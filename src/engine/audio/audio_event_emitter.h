@@ -61,6 +61,7 @@ private:
     std::vector<float> _Values;  // the event's parameter values, in declaration order
     AudioInstanceId _Instance = 0;
     glm::vec3 _LastPosition{0.0f};
+    bool _LastPositionStale = false;  // frames went by without an output
 };
 
 }  // namespace engine

@@ -137,6 +137,8 @@ AudioOutput* output() { return service().output.get(); }
 
 const std::deque<Request>& requests() { return service().requests; }
 
+bool keepsRequests() { return service().keepRequests; }
+
 bool keepRequests(bool keep) {
     const bool was = service().keepRequests;
     service().keepRequests = keep;

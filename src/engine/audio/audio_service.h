@@ -119,6 +119,18 @@ void clearRequests();
 // so the sounds' parameters, written for every car every frame, cost nothing
 // while no output plays them.
 bool keepRequests(bool keep);
+bool keepsRequests();
+// Keeps the log off for as long as it lives, then puts the setting back.
+class RequestLogOff {
+public:
+    RequestLogOff() : was_(keepRequests(false)) {}
+    ~RequestLogOff() { keepRequests(was_); }
+    RequestLogOff(const RequestLogOff&) = delete;
+    RequestLogOff& operator=(const RequestLogOff&) = delete;
+
+private:
+    bool was_;
+};
 
 }  // namespace audio
 }  // namespace engine

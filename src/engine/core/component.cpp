@@ -17,6 +17,7 @@ void Component::setEnabled(bool enabled) {
     if (!created_ || destroyPending_ || !object_->activeInHierarchy()) return;
     if (enabled && !enableCalled_) {
         enableCalled_ = true;
+        if (!started_) object_->scene().noteStartDue();
         onEnable();
     } else if (!enabled && enableCalled_) {
         enableCalled_ = false;

@@ -53,11 +53,14 @@ public:
     virtual void reflect(Fields&) {}
     // Its pass when a load or a clone brings many objects to life at once.
     virtual CreationPriority creationPriority() const { return CreationPriority::Normal; }
-    // False for a type that overrides none of onFixedStep, onFrame and onAfterFrame:
-    // the scene then leaves it out of those passes, which in a scene of hundreds of
-    // colliders and renderers cost more than the work done in them. Asked once, when
-    // the component is added. SANDBOX_COMPONENT answers it from the type itself.
-    virtual bool usesStepCallbacks() const { return true; }
+    // Which of onFixedStep, onFrame and onAfterFrame the type overrides (StepCallback
+    // bits): the scene leaves it out of the other passes, which in a scene of
+    // hundreds of colliders and renderers cost more than the work done in them.
+    // Asked once, when the component is added. SANDBOX_COMPONENT answers it from
+    // the type itself.
+    enum StepCallback : unsigned { kFixedStepCallback = 1, kFrameCallback = 2, kAfterFrameCallback = 4 };
+    virtual unsigned stepCallbacks() const { return kFixedStepCallback | kFrameCallback | kAfterFrameCallback; }
+    bool usesStepCallbacks() const { return stepCallbacks() != 0; }
 
     // Callbacks (all optional).
     virtual void onCreate() {}
@@ -113,14 +116,19 @@ private:
 };
 
 namespace detail {
-// Whether T, or a class between it and Component, declares one of the step
-// callbacks: `&T::onFrame` names Component's own function, of type
-// void (Component::*)(), unless a class on the way declares its own.
+// Which step callbacks T, or a class between it and Component, declares:
+// `&T::onFrame` names Component's own function, of type void (Component::*)(),
+// unless a class on the way declares its own.
+template <class T>
+constexpr unsigned declaredStepCallbacks() {
+    using Inherited = void (Component::*)();
+    return (std::is_same_v<decltype(&T::onFixedStep), Inherited> ? 0u : Component::kFixedStepCallback) |
+           (std::is_same_v<decltype(&T::onFrame), Inherited> ? 0u : Component::kFrameCallback) |
+           (std::is_same_v<decltype(&T::onAfterFrame), Inherited> ? 0u : Component::kAfterFrameCallback);
+}
 template <class T>
 constexpr bool declaresStepCallbacks() {
-    using Inherited = void (Component::*)();
-    return !std::is_same_v<decltype(&T::onFixedStep), Inherited> || !std::is_same_v<decltype(&T::onFrame), Inherited> ||
-           !std::is_same_v<decltype(&T::onAfterFrame), Inherited>;
+    return declaredStepCallbacks<T>() != 0;
 }
 }  // namespace detail
 
@@ -134,8 +142,8 @@ public:                                                                         
     std::unique_ptr<::engine::Component> makeEmpty() const override {                    \
         return std::make_unique<Type>();                                                 \
     }                                                                                    \
-    bool usesStepCallbacks() const override {                                            \
-        return ::engine::detail::declaresStepCallbacks<Type>();                          \
+    unsigned stepCallbacks() const override {                                            \
+        return ::engine::detail::declaredStepCallbacks<Type>();                          \
     }                                                                                    \
                                                                                          \
 private:

@@ -123,12 +123,15 @@ bool ready(const Routine::WaitState& w, bool endOfFrame) {
 
 void RoutineScheduler::advance(Entry& e, bool endOfFrame) {
     // The chain runs from the top-level routine down to the nested one that waits.
-    std::vector<Routine::Handle> chain{e.handle};
-    while (chain.back().promise().wait.kind == WaitKind::Child && chain.back().promise().child)
-        chain.push_back(chain.back().promise().child);
-
-    Routine::Handle leaf = chain.back();
+    // Most passes find it still waiting, so the chain is only listed once it runs.
+    auto nested = [](Routine::Handle h) {
+        return h.promise().wait.kind == WaitKind::Child && h.promise().child ? h.promise().child : Routine::Handle{};
+    };
+    Routine::Handle leaf = e.handle;
+    while (Routine::Handle next = nested(leaf)) leaf = next;
     if (!ready(leaf.promise().wait, endOfFrame)) return;
+    std::vector<Routine::Handle> chain{e.handle};
+    while (Routine::Handle next = nested(chain.back())) chain.push_back(next);
     leaf.resume();
     // A finished nested routine hands control back to its parent at once.
     while (leaf.done() && chain.size() > 1 && !e.stopRequested) {

@@ -30,9 +30,16 @@ SceneObject* Scene::createObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+void Scene::addToStepPasses(Component& c) {
+    const unsigned callbacks = c.stepCallbacks();
+    if (callbacks & Component::kFixedStepCallback) fixedStepped_.push_back(&c);
+    if (callbacks & Component::kFrameCallback) framed_.push_back(&c);
+    if (callbacks & Component::kAfterFrameCallback) afterFramed_.push_back(&c);
+}
+
 void Scene::componentAdded(Component& c) {
     components_.push_back(&c);
-    if (c.usesStepCallbacks()) stepped_.push_back(&c);
+    addToStepPasses(c);
     SceneObject& o = c.object();
     if (!o.staged_ && o.activeInHierarchy_ && !o.destroyPending_) create(c);
 }
@@ -49,6 +56,7 @@ void Scene::create(Component& c) {
         c.inStartQueue_ = true;
         startQueue_.push_back(&c);
     }
+    startsDue_ = true;
 }
 
 void Scene::bringToLife(const std::vector<SceneObject*>& rootsInOrder) {
@@ -99,6 +107,7 @@ void Scene::updateActivity(SceneObject& o, bool parentActive) {
                     if (!c.created_) create(c);
                     else if (c.enabled_ && !c.enableCalled_) {
                         c.enableCalled_ = true;
+                        if (!c.started_) startsDue_ = true;
                         c.onEnable();
                     }
                 } else {
@@ -138,7 +147,7 @@ SceneObject* Scene::cloneStaged(const SceneObject& source, SceneObject* parent) 
             Component* raw = dc.get();
             dst->components_.push_back(std::move(dc));
             components_.push_back(raw);
-            if (raw->usesStepCallbacks()) stepped_.push_back(raw);
+            addToStepPasses(*raw);
             map[sc.get()] = raw;
             pairs.emplace_back(sc.get(), raw);
         }
@@ -252,7 +261,7 @@ void Scene::forget(std::vector<Component*> dying) {
     std::sort(dying.begin(), dying.end());
     auto gone = [&dying](Component* c) { return c && std::binary_search(dying.begin(), dying.end(), c); };
     std::replace_if(components_.begin(), components_.end(), gone, nullptr);
-    std::replace_if(stepped_.begin(), stepped_.end(), gone, nullptr);
+    for (auto* list : {&fixedStepped_, &framed_, &afterFramed_}) std::replace_if(list->begin(), list->end(), gone, nullptr);
     std::replace_if(startQueue_.begin(), startQueue_.end(), gone, nullptr);
 }
 
@@ -291,7 +300,7 @@ void Scene::processDestroyed() {
     if (compactPending_) {
         compactPending_ = false;
         std::erase(components_, nullptr);
-        std::erase(stepped_, nullptr);
+        for (auto* list : {&fixedStepped_, &framed_, &afterFramed_}) std::erase(*list, nullptr);
         std::erase(startQueue_, nullptr);
         std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->isAlive(); });
     }
@@ -303,7 +312,9 @@ void Scene::clear() {
     routines_.clear();
     objects_.clear();
     components_.clear();
-    stepped_.clear();
+    fixedStepped_.clear();
+    framed_.clear();
+    afterFramed_.clear();
     startQueue_.clear();
     systems_.clear();
     systemTypes_.clear();
@@ -347,6 +358,10 @@ std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
 // ---- frame passes ----
 
 void Scene::runStarts() {
+    // A waiting component can only start once it is created or enabled, and
+    // both say so; until then the queue holds nothing that could start.
+    if (!startsDue_) return;
+    startsDue_ = false;
     const std::size_t n = startQueue_.size();
     for (std::size_t i = 0; i < n && i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
@@ -366,9 +381,9 @@ void Scene::runStarts() {
 }
 
 void Scene::runFixedStep() {
-    const std::size_t n = stepped_.size();
+    const std::size_t n = fixedStepped_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = stepped_[i];
+        Component* c = fixedStepped_[i];
         if (c && c->receivesCallbacks()) c->onFixedStep();
     }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedCallbacks();
@@ -383,17 +398,17 @@ void Scene::runSystemsAfterDrawing() {
 }
 
 void Scene::runFrame() {
-    const std::size_t n = stepped_.size();
+    const std::size_t n = framed_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = stepped_[i];
+        Component* c = framed_[i];
         if (c && c->receivesCallbacks()) c->onFrame();
     }
 }
 
 void Scene::runAfterFrame() {
-    const std::size_t n = stepped_.size();
+    const std::size_t n = afterFramed_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = stepped_[i];
+        Component* c = afterFramed_[i];
         if (c && c->receivesCallbacks()) c->onAfterFrame();
     }
 }

@@ -102,6 +102,9 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
+    // A component that has not started yet was enabled: the next start pass looks at the queue.
+    void noteStartDue() { startsDue_ = true; }
+
     // Frame passes, in the order the runtime calls them.
     void runStarts();
     void runFixedStep();  // fixed-step callbacks, then every system's afterFixedCallbacks
@@ -127,6 +130,7 @@ private:
     static T* componentAtSamePlace(const T& sourceComponent, SceneObject& copy);
     void forget(std::vector<Component*> dying);
     void create(Component& c);
+    void addToStepPasses(Component& c);
     void updateActivity(SceneObject& o, bool parentActive);
     void destroyNow(SceneObject& o);
     void markDestroyed(SceneObject& o);
@@ -134,8 +138,12 @@ private:
     Kind kind_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order; null after destruction
-    std::vector<Component*> stepped_;                    // the same, only those with step callbacks
+    // The same, only those whose type has that step callback; null after destruction.
+    std::vector<Component*> fixedStepped_;
+    std::vector<Component*> framed_;
+    std::vector<Component*> afterFramed_;
     std::vector<Component*> startQueue_;
+    bool startsDue_ = false;  // a component was created or enabled since the last start pass
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<const void*> systemTypes_;  // systemKey<T>() of each system

@@ -21,6 +21,8 @@ int DeviceLayout::add(ControlInfo control) {
     const bool fresh = index_.emplace(lowerCase(control.name), index).second;
     assert(fresh && "control names are unique within a layout");
     (void)fresh;
+    if (control.accumulates && control.source == ControlSource::Slots)
+        for (int d = 0; d < control.dims(); ++d) accumulatingSlots_.push_back(control.slots[static_cast<std::size_t>(d)]);
     controls_.push_back(std::move(control));
     return index;
 }

@@ -57,6 +57,9 @@ public:
     const std::vector<ControlInfo>& controls() const { return controls_; }
     // Index of the control at `path` (case-insensitive, aliases included); -1 when there is none.
     int find(std::string_view path) const;
+    // The state slots of the controls that add up motion within an update (they
+    // fall back to 0 when the next one begins), in control order.
+    const std::vector<int>& accumulatingSlots() const { return accumulatingSlots_; }
 
     // Builders; each returns the index of the control it added.
     int addButton(const std::string& name, DeadZone deadZone = DeadZone::None);
@@ -79,6 +82,7 @@ private:
     std::string name_;
     int slotCount_ = 0;
     std::vector<ControlInfo> controls_;
+    std::vector<int> accumulatingSlots_;
     std::map<std::string, int, std::less<>> index_;  // lower-case path -> control
 };
 

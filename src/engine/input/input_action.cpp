@@ -59,6 +59,7 @@ ActionEvent* InputAction::event(ActionPhase phase) {
 }
 
 void InputAction::onEnabled() {
+    settledStamp_ = 0;
     phase_ = ActionPhase::Waiting;
     value_ = reported_ = InputValue::zero(dims());
     if (!cancelPending_) control_ = nullptr;
@@ -66,6 +67,7 @@ void InputAction::onEnabled() {
 }
 
 void InputAction::onDisabled() {
+    settledStamp_ = 0;
     if (phase_ == ActionPhase::Started || phase_ == ActionPhase::Performed) cancelPending_ = true;
     phase_ = ActionPhase::Disabled;
     value_ = reported_ = InputValue::zero(dims());
@@ -73,6 +75,7 @@ void InputAction::onDisabled() {
 }
 
 void InputAction::noteDevices() {
+    settledStamp_ = 0;
     deviceIds_.clear();
     auto note = [this](const std::vector<const InputControl*>& controls) {
         for (const InputControl* c : controls) deviceIds_.push_back(c->device().id());
@@ -86,6 +89,7 @@ void InputAction::noteDevices() {
 }
 
 void InputAction::forgetControls() {
+    settledStamp_ = 0;
     for (InputBinding& b : bindings_) {
         b.controls.clear();
         for (BindingPart& p : b.parts) p.controls.clear();
@@ -235,6 +239,12 @@ bool InputAction::evaluate(const InputDevice* changed, const LifeFlag& collectio
     }
     if (!enabled() || phase_ == ActionPhase::Disabled) return true;
     if (changed && !std::binary_search(deviceIds_.begin(), deviceIds_.end(), changed->id())) return true;
+    // Set before the callbacks run: one that enables, disables or re-binds this
+    // action clears it again, and the next pass reads the controls afresh.
+    const InputSystem* system = collection().system();
+    const std::uint64_t stamp = system ? system->stateStamp() : 0;
+    if (stamp != 0 && stamp == settledStamp_) return true;
+    settledStamp_ = stamp;
     const Actuation a = actuation();
     if (type_ == ActionType::Value) evaluateValue(a, collectionAlive);
     else evaluateButton(a, collectionAlive);

@@ -154,6 +154,11 @@ private:
     bool blockedUntilRelease_ = false;
     bool cancelPending_ = false;
     std::uint64_t performedUpdate_ = 0;
+    // The input system's state stamp when this action last read its controls to
+    // the end (0: not since its phase or controls changed). A second reading of
+    // the same values changes nothing, so while the stamp is the same the
+    // per-update pass skips it.
+    std::uint64_t settledStamp_ = 0;
 };
 
 }  // namespace engine::input

@@ -54,13 +54,10 @@ bool InputDevice::accumulates(int index) const {
 void InputDevice::beginUpdate(std::uint64_t update) {
     update_ = update;
     bool changed = false;
-    for (const ControlInfo& s : layout_->controls()) {
-        if (!s.accumulates || s.source != ControlSource::Slots) continue;
-        for (int d = 0; d < s.dims(); ++d) {
-            float& slotValue = state_[static_cast<std::size_t>(s.slots[static_cast<std::size_t>(d)])];
-            changed = changed || slotValue != 0.0f;
-            slotValue = 0.0f;
-        }
+    for (const int slot : layout_->accumulatingSlots()) {
+        float& slotValue = state_[static_cast<std::size_t>(slot)];
+        changed = changed || slotValue != 0.0f;
+        slotValue = 0.0f;
     }
     if (changed) system_->noteStateChange();
 }

@@ -292,11 +292,21 @@ bool ParticleSystem::offScreen() const {
 
 void ParticleSystem::simulate(float dt) {
     if (!std::isfinite(dt) || dt <= 0.0f) return;
+    // Stopped, empty and boundless, a system only follows its emitter for the
+    // velocity new particles inherit; with none inherited it does not even look
+    // where it is. Its next step measures from there again (Play does too).
+    if (!playing_ && particles_.empty() && !haveBounds_ && finiteOr(inheritVelocity, 0.0f) == 0.0f) {
+        havePreviousPosition_ = false;
+        emitterVelocity_ = glm::vec3(0.0f);
+        return;
+    }
     const glm::vec3 here = transform().position();
     emitterVelocity_ = havePreviousPosition_ ? (here - previousPosition_) / dt : glm::vec3(0.0f);
 
-    // Age first, so particles born below start at zero.
-    const bool moving = !offScreen();
+    // Age first, so particles born below start at zero. An idle system with no
+    // bounds left ends the same on screen or off, so it does not ask.
+    const bool idle = particles_.empty() && !(playing_ && emitting_) && !haveBounds_;
+    const bool moving = idle || !offScreen();
     const bool world = simulationSpace == ParticleSpace::World;
     const glm::vec3 gravityWorld(0.0f, -kGravity * finiteOr(gravityModifier, 0.0f), 0.0f);
     const glm::vec3 gravity = world ? gravityWorld : transform().inverseTransformDirection(gravityWorld);

@@ -152,6 +152,9 @@ public:
     void setSeed(std::uint32_t seed) { random_.seed(seed); }
 
     std::optional<Bounds> worldBounds() const override;
+    // An idle system (not playing, no particles) moves nothing, so headless runs
+    // need no answer for it until it plays or holds particles again.
+    bool visibilityWanted() const override { return playing_ || !particles_.empty(); }
     void reflect(Fields& f) override;
     void onEnable() override;
     void onStart() override;

@@ -21,8 +21,17 @@ void erase(std::vector<T*>& list, const void* item) {
 }
 }  // namespace
 
-void RenderSystem::add(Renderer& r) { addOnce(renderers_, &r); }
-void RenderSystem::remove(Renderer& r) { erase(renderers_, &r); }
+void RenderSystem::add(Renderer& r) {
+    addOnce(renderers_, &r);
+    if (r.visibilityWatched()) addOnce(watched_, &r);
+}
+void RenderSystem::remove(Renderer& r) {
+    erase(renderers_, &r);
+    erase(watched_, &r);
+}
+void RenderSystem::watch(Renderer& r) {
+    if (std::find(renderers_.begin(), renderers_.end(), &r) != renderers_.end()) addOnce(watched_, &r);
+}
 void RenderSystem::add(Camera& c) { addOnce(cameras_, &c); }
 void RenderSystem::remove(Camera& c) { erase(cameras_, &c); }
 void RenderSystem::add(Light& l) { addOnce(lights_, &l); }

@@ -34,6 +34,10 @@ public:
 
     // In the order they were enabled.
     const std::vector<Renderer*>& renderers() const { return renderers_; }
+    // The live renderers whose visibility is watched, for the headless pass.
+    const std::vector<Renderer*>& watchedRenderers() const { return watched_; }
+    // Joins a live renderer that has started to be watched to that list.
+    void watch(Renderer& r);
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<ContactShadow*>& contactShadows() const { return contactShadows_; }
@@ -59,6 +63,7 @@ public:
 private:
     Scene* scene_;
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> watched_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<RenderEnvironment*> environments_;

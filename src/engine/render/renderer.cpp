@@ -27,13 +27,21 @@ MaterialPtr Renderer::material() {
 }
 
 bool Renderer::isVisible() const {
-    if (!watched_) {
+    if (!watched_ || answerStale_) {
+        auto* system = scene().findSystem<RenderSystem>();
+        if (!watched_ && system) system->watch(const_cast<Renderer&>(*this));
         watched_ = true;
-        const auto* system = scene().findSystem<RenderSystem>();
+        answerStale_ = false;
         if (system && system->visibilityOnDemand() && system->evaluatedFrames() > 0)
             visible_ = seenByAny(system->onDemandViews(), *this);
     }
     return visible_;
+}
+
+void Renderer::watchVisibility() {
+    if (watched_) return;
+    watched_ = true;
+    if (auto* system = scene().findSystem<RenderSystem>()) system->watch(*this);
 }
 
 Bounds Renderer::bounds() const {

@@ -13,7 +13,9 @@
 // evaluated frame (false before the first one, and while the renderer is off).
 // Headless runs evaluate only the renderers that are watched: a component that
 // will ask calls watchVisibility() when it starts; one asked without that is
-// watched from then on, its first answer taken from where it is now.
+// watched from then on, its first answer taken from where it is now. A watched
+// renderer that wants no answer at a frame (visibilityWanted) is skipped by
+// that frame's pass and answered, when asked, from where it is then.
 
 #include <optional>
 #include <vector>
@@ -48,14 +50,20 @@ public:
     bool receiveShadows = true;
 
     bool isVisible() const;
-    void watchVisibility() { watched_ = true; }
+    void watchVisibility();
     bool visibilityWatched() const { return watched_; }
+    // Whether the answer may be asked before the next frame's pass (headless runs).
+    virtual bool visibilityWanted() const { return true; }
     // World-space box around what is drawn; nullopt when there is nothing to draw.
     virtual std::optional<Bounds> worldBounds() const = 0;
     // World box, or an empty box at the object's position when nothing is drawn.
     Bounds bounds() const;
     // Used by the visibility pass only.
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) {
+        visible_ = v;
+        answerStale_ = false;
+    }
+    void markAnswerStale() { answerStale_ = true; }
     std::uint64_t rendererId() const { return id_.value(); }
 
     void reflect(Fields& f) override;
@@ -67,6 +75,7 @@ private:
     MaterialPropertyBlock block_;
     mutable bool visible_ = false;
     mutable bool watched_ = false;
+    mutable bool answerStale_ = false;  // skipped by the latest headless pass
     InstanceId id_;
 };
 

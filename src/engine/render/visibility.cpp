@@ -52,8 +52,10 @@ void evaluateWatchedVisibility(RenderSystem& system, const glm::vec2& screenSize
     std::vector<CameraView>& views = system.onDemandViews();
     collectCameraViews(system, screenSize, views);
     system.setVisibilityOnDemand(true);
-    for (Renderer* r : system.renderers())
-        if (r->visibilityWatched()) r->setVisible(seenByAny(views, *r));
+    for (Renderer* r : system.watchedRenderers()) {
+        if (r->visibilityWanted()) r->setVisible(seenByAny(views, *r));
+        else r->markAnswerStale();
+    }
     system.countEvaluatedFrame();
 }
 

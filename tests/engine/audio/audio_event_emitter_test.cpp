@@ -249,4 +249,40 @@ TEST_F(Emitter, WithTheLogOffTheOutputStillGetsEverything) {
     EXPECT_EQ(last().value, 0.25f);
 }
 
+struct MoveRecorder : InstanceRecorder {
+    using InstanceRecorder::InstanceRecorder;
+    void moveEvent(AudioInstanceId, const glm::vec3& at, const glm::vec3& velocity) override {
+        seen->push_back(str("move ", at.x, " ", velocity.x));
+    }
+};
+
+// The output hears a playing emitter where it is after each frame, with the
+// velocity since the frame before; frames without an output leave nothing to
+// measure from, so an output attached then hears it still for its first frame.
+TEST_F(Emitter, TheOutputHearsTheEmitterMoveFromFrameToFrame) {
+    AudioEventEmitter* e = emitter("event:/Test/Hum", {0, 0, 0});
+    e->Play();
+    std::vector<std::string> seen;
+    struct Frame {
+        bool output;  // attached before the frame
+        float x;      // where the emitter is moved before the frame
+        std::vector<std::string> heard;
+    } frames[] = {
+        {false, 1.0f, {}},
+        {false, 2.0f, {}},
+        {true, 3.0f, {"move 3 0"}},
+        {true, 5.0f, {"move 5 20"}},
+    };
+    for (const Frame& f : frames) {
+        if (f.output && !audio::output()) audio::setOutput(std::make_unique<MoveRecorder>(&seen));
+        e->object().transform().setPosition({f.x, 0, 0});
+        runtime.frame(0.1f);
+        std::vector<std::string> moves;
+        for (const std::string& line : seen)
+            if (line.rfind("move ", 0) == 0) moves.push_back(line);
+        seen.clear();
+        EXPECT_EQ(moves, f.heard) << "at x " << f.x;
+    }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -177,6 +179,48 @@ TEST_F(Lifecycle, ComponentDisabledBeforeItsFirstFrameStartsOnlyOnceEnabled) {
     EXPECT_EQ(journal(), (Strings{"d.create", "d.enable", "d.start", "d.fixed", "d.frame", "d.after"}));
 }
 
+// Quiet frames skip the start queue; each way a waiting component can come on
+// must still start it in the next frame.
+TEST_F(Lifecycle, AWaitingComponentStartsInTheFrameAfterItComesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&, Recorder&)> prepare;  // before it is brought to life
+        std::function<void(SceneObject&, Recorder&)> switchOn;  // after two quiet frames
+    } cases[] = {
+        {"enabled", [](SceneObject&, Recorder& r) { r.setEnabled(false); },
+         [](SceneObject&, Recorder& r) { r.setEnabled(true); }},
+        {"its object activated", [](SceneObject& o, Recorder&) { o.setActive(false); },
+         [](SceneObject& o, Recorder&) { o.setActive(true); }},
+        {"enabled while its object was off, then the object activated",
+         [](SceneObject&, Recorder& r) { r.setEnabled(false); },
+         [](SceneObject& o, Recorder& r) {
+             o.setActive(false);
+             r.setEnabled(true);
+             o.setActive(true);
+         }},
+        {"its parent activated", [](SceneObject& o, Recorder&) { o.parent()->setActive(false); },
+         [](SceneObject& o, Recorder&) { o.parent()->setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* parent = staged("Parent", {});
+        SceneObject* o = staged("O", {"w"}, parent);
+        c.prepare(*o, *recorder(o));
+        runtime.scene().bringToLife({parent});
+        frame();
+        frame();
+        journal().clear();
+        c.switchOn(*o, *recorder(o));
+        frame();
+        const Strings seen = entriesOf("w");
+        ASSERT_GE(seen.size(), 4u);
+        EXPECT_EQ(Strings(seen.end() - 4, seen.end()), (Strings{"w.start", "w.fixed", "w.frame", "w.after"}));
+        runtime.scene().destroy(*parent);
+        frame();
+        journal().clear();
+    }
+}
+
 TEST_F(Lifecycle, DestroyingDuringAFrameEndsCallbacksAtOnceAndFreesAtTheEnd) {
     SceneObject* killer = staged("Killer", {"k"});
     SceneObject* victim = staged("Victim", {"v"});
@@ -230,6 +274,9 @@ TEST_F(Lifecycle, TypesWithoutStepCallbacksAreLeftOutOfTheStepPassesAndNothingEl
     static_assert(!detail::declaresStepCallbacks<Quiet>());
     static_assert(detail::declaresStepCallbacks<QuietThenFramed>());
     static_assert(detail::declaresStepCallbacks<Recorder>());
+    static_assert(detail::declaredStepCallbacks<QuietThenFramed>() == Component::kFrameCallback, "its frames only");
+    static_assert(detail::declaredStepCallbacks<Recorder>() ==
+                  (Component::kFixedStepCallback | Component::kFrameCallback | Component::kAfterFrameCallback));
     SceneObject* o = runtime.scene().createStaged("O");
     o->addComponent<Recorder>()->label = "a";
     o->addComponent<Quiet>()->label = "q";

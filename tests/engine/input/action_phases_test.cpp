@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "input_fixture.h"
 
 using namespace engine::input;
@@ -195,6 +197,77 @@ TEST_F(InputPhases, EventsQueuedFromCallbacksWaitForTheNextUpdate) {
     EXPECT_EQ(j.take(), (Strings{"started 1", "performed 1"}));
     update();
     EXPECT_EQ(j.take(), Strings{"cancelled 0"});
+}
+
+// Quiet updates skip actions whose controls read as before; every change of what
+// they read, or of the action itself, must still reach them without a new event.
+TEST_F(InputPhases, HeldControlsAreSeenAgainAfterChangesWithoutAnEvent) {
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* bindings;
+        std::function<void()> hold;            // before the first update
+        std::function<void(ActionCollection&)> change;  // between two updates, no event queued
+        Strings phases;                        // reported by the update after the change
+    } cases[] = {
+        {"the press point lowered under a held trigger", "button", R"J([{"path": "<Gamepad>/rightTrigger"}])J",
+         [this] { pad1.queueValue("rightTrigger", 0.4f); },
+         [this](ActionCollection&) {
+             InputSettings s = system.settings();
+             s.pressPoint = 0.3f;
+             system.setSettings(s);
+         },
+         {"performed 0.34375"}},
+        {"a binding moved onto a held key", "value", R"J([{"path": "<Keyboard>/a"}])J",
+         [this] { keyboard.queueKey("w", true); },
+         [](ActionCollection& c) { c.findAction("A")->applyBindingOverride(0, -1, parseControlPath("<Keyboard>/w")); },
+         {"started 1", "performed 1"}},
+        {"the collection disabled and enabled again over a held key", "value", R"J([{"path": "<Keyboard>/w"}])J",
+         [this] { keyboard.queueKey("w", true); },
+         [](ActionCollection& c) {
+             c.disable();
+             c.enable();
+         },
+         {"cancelled 0", "started 1", "performed 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActionCollection& collection = load(singleAction(c.type, c.type == std::string("button") ? "button" : "axis", c.bindings));
+        PhaseJournal j(action(collection));
+        c.hold();
+        update();
+        update();
+        j.take();
+        c.change(collection);
+        update();
+        EXPECT_EQ(j.take(), c.phases);
+        update();
+        EXPECT_EQ(j.take(), Strings{}) << "and then nothing more while nothing changes";
+        collection.disable();
+        system.setSettings(InputSettings{});
+        keyboard.queueKey("w", false);
+        pad1.queueValue("rightTrigger", 0.0f);
+        update();
+    }
+}
+
+TEST_F(InputPhases, ACallbackReEnablingItsCollectionIsEvaluatedAgainInTheSameUpdate) {
+    ActionCollection& c = load(singleAction("value", "axis", R"J([{"path": "<Keyboard>/w"}])J"));
+    InputAction& a = action(c);
+    PhaseJournal j(a);
+    bool once = true;
+    auto sub = a.performed.subscribe([&](const ActionContext&) {
+        if (!once) return;
+        once = false;
+        c.disable();
+        c.enable();
+    });
+    keyboard.queueKey("w", true);
+    update();
+    EXPECT_EQ(j.take(), (Strings{"started 1", "performed 1", "cancelled 0", "started 1", "performed 1"}));
+    update();
+    EXPECT_EQ(j.take(), Strings{});
+    EXPECT_EQ(a.readFloat(), 1.0f);
 }
 
 }  // namespace

@@ -166,6 +166,28 @@ TEST_F(Particles, RateOverTimeEmitsWhilePlaying) {
     EXPECT_EQ(ps->particleCount(), 0);
 }
 
+// A stopped, empty system still follows its emitter when its particles inherit
+// the emitter's velocity: particles emitted by hand then fly with it.
+TEST_F(Particles, StoppedSystemsHandTheirEmitterVelocityToEmittedParticles) {
+    struct Case {
+        float inherit;
+        float expectedX;  // velocity of a particle emitted after the emitter moved 1 m in 0.5 s
+    } cases[] = {{0.0f, 0.0f}, {1.0f, 2.0f}, {0.5f, 1.0f}};
+    for (const Case& c : cases) {
+        ParticleSystem* ps = makeSystem();
+        ps->simulationSpace = ParticleSpace::World;
+        ps->shape = ParticleShape::Point;
+        ps->inheritVelocity = c.inherit;
+        ps->simulate(0.5f);
+        ps->object().transform().setPosition({1, 0, 0});
+        ps->simulate(0.5f);
+        ps->Emit(1);
+        ASSERT_EQ(ps->particleCount(), 1);
+        EXPECT_FLOAT_EQ(ps->particles().front().velocity.x, c.expectedX) << "inherit " << c.inherit;
+        ps->object().setActive(false);
+    }
+}
+
 TEST_F(Particles, RateOverDistanceFollowsTheEmitter) {
     ParticleSystem* ps = makeSystem();
     ps->rateOverDistance = 2.0f;

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_loop.h"
 #include "engine/render/visibility.h"
 #include "render_scene.h"
@@ -215,6 +216,54 @@ TEST(RenderVisibilityHeadless, NullRendererEvaluatesInTheDrawStage) {
     EXPECT_TRUE(r->isVisible()) << "the answer belongs to the last drawn frame";
     runtime.frame(Time::fixedDeltaTime());
     EXPECT_FALSE(r->isVisible());
+}
+
+// The headless pass keeps a list of the watched renderers: one switched off and
+// on again, or watched while off, must still be in it.
+TEST_F(RenderVisibility, WatchedRenderersSwitchedOnLaterAreEvaluated) {
+    struct Case {
+        const char* what;
+        bool watchWhileOff;
+    } cases[] = {{"watched, then switched off and on", false}, {"watched while switched off", true}};
+    camera({0, 0, 0});
+    for (const Case& c : cases) {
+        MeshRenderer* r = box({0, 0, 10});
+        if (!c.watchWhileOff) r->watchVisibility();
+        evaluateWatchedVisibility(system(), screenSize());
+        r->setEnabled(false);
+        if (c.watchWhileOff) r->watchVisibility();
+        r->setEnabled(true);
+        evaluateWatchedVisibility(system(), screenSize());
+        r->object().transform().setPosition({0, 0, -10});  // out of view after the pass
+        EXPECT_TRUE(r->isVisible()) << c.what << ": the answer of the pass";
+        r->object().setActive(false);
+    }
+}
+
+// An idle particle system wants no answer from the headless pass; asked later,
+// it is answered from where it is then. One that plays keeps the pass's answer.
+TEST_F(RenderVisibility, IdleParticleSystemsAreAnsweredWhenAsked) {
+    struct Case {
+        const char* what;
+        bool playing;
+        bool visible;  // after moving out of view between the pass and the question
+    } cases[] = {{"idle", false, false}, {"playing", true, true}};
+    camera({0, 0, 0});
+    for (const Case& c : cases) {
+        SceneObject* o = scene.createObject("Smoke");
+        o->transform().setPosition({0, 0, 10});
+        auto* ps = o->addComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->rateOverTime = 0.0f;
+        if (c.playing) ps->Play();
+        ps->watchVisibility();
+        evaluateWatchedVisibility(system(), screenSize());
+        o->transform().setPosition({0, 0, -10});
+        EXPECT_EQ(ps->isVisible(), c.visible) << c.what;
+        evaluateWatchedVisibility(system(), screenSize());
+        EXPECT_FALSE(ps->isVisible()) << c.what << ": out of view at the next pass";
+        o->setActive(false);
+    }
 }
 
 }  // namespace
