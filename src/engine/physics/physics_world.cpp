@@ -554,10 +554,19 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     const Transform& tr = body.transform();
     glm::vec3 linear = body.pendingVelocity_, angular = body.pendingAngularVelocity_;
     glm::vec3 oldComWorld = tr.position() + tr.rotation() * body.centerOfMass();  // no shift on the first build
+    BodyRecord::RebuildBase& base = b.rebuildBase;
     if (b.rb) {
         linear = toGlm(b.rb->getLinearVelocity());
         angular = toGlm(b.rb->getAngularVelocity());
         oldComWorld = toGlm(b.rb->getCenterOfMassPosition());
+        if (base.valid && linear == base.setLinear && angular == base.setAngular) {
+            linear = base.linear;
+            oldComWorld = base.comWorld;
+        } else {
+            base.valid = true;
+            base.linear = linear;
+            base.comWorld = oldComWorld;
+        }
     }
     removeFromWorld(b);
     const float mass = body.mass();  // always valid: refused at setMass and when loaded
@@ -604,6 +613,8 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     linear += glm::cross(angular, newComWorld - oldComWorld);
     rb.setLinearVelocity(toBt(linear));
     rb.setAngularVelocity(toBt(angular));
+    base.setLinear = toGlm(rb.getLinearVelocity());
+    base.setAngular = toGlm(rb.getAngularVelocity());
     rb.setInterpolationLinearVelocity(toBt(linear));
     rb.setInterpolationAngularVelocity(toBt(angular));
     rb.clearForces();
@@ -634,6 +645,7 @@ void PhysicsWorld::teleport(BodyRecord& b) {
     rb.updateInertiaTensor();
     bt_->world.updateSingleAabb(&rb);
     rb.activate(true);
+    b.rebuildBase.valid = false;  // its centre is somewhere else now
     b.seenPose = tr.poseVersion();
     aabbsStale_ = true;
 }
