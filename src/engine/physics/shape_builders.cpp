@@ -92,12 +92,13 @@ std::vector<std::size_t> extremePoints(const std::vector<glm::vec3>& pts, int ma
     std::vector<std::size_t> picks;
     picks.reserve(dirs.size());
     std::vector<std::size_t> tied;
+    std::vector<float> along(pts.size());  // each point's reach along the direction, found once
     for (const glm::vec3& d : dirs) {
-        float best = glm::dot(pts[0], d);
-        for (std::size_t i = 1; i < pts.size(); ++i) best = std::max(best, glm::dot(pts[i], d));
+        for (std::size_t i = 0; i < pts.size(); ++i) along[i] = glm::dot(pts[i], d);
+        const float best = *std::max_element(along.begin(), along.end());
         tied.clear();
         for (std::size_t i = 0; i < pts.size(); ++i)
-            if (glm::dot(pts[i], d) >= best - tie) tied.push_back(i);
+            if (along[i] >= best - tie) tied.push_back(i);
         if (tied.size() == 1) {
             picks.push_back(tied[0]);
             continue;
