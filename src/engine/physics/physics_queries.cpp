@@ -11,6 +11,7 @@
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/triangle_columns.h"
 
 namespace engine {
 
@@ -231,6 +232,8 @@ bool castShortRay(SteppingWorld& world, const MovingBoxes& moving, const glm::ve
         if (cb.m_closestHitFraction == 0.0f) return;
         btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (!p || !boxesOverlap(lo, hi, p->m_aabbMin, p->m_aabbMax) || !cb.needsCollision(p)) return;
+        if (const TriangleColumns* columns = columnsOf(*o->getCollisionShape()); columns && columns->rayTest(from, to, *o, cb))
+            return;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     };
     if (!world.staticGrid().forEachNear(lo, hi, test)) return castRay(world, origin, direction, maxDistance, mask, exclude, hit);

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/triangle_columns.h"
 
 namespace engine::physics_detail {
 
@@ -200,6 +201,7 @@ struct TriangleData {
     std::vector<int> indices;
     std::vector<btScalar> vertices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<TriangleColumns> columns;  // for short rays (see castShortRay)
 };
 }  // namespace
 
@@ -231,7 +233,10 @@ BuiltShape buildTriangleMesh(std::span<const glm::vec3> vertices, std::span<cons
         static_cast<int>(data->indices.size() / 3), data->indices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(vertices.size()), data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
     BuiltShape out;
-    out.shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+    auto mesh = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+    data->columns = std::make_unique<TriangleColumns>(*mesh);
+    mesh->setUserPointer(data->columns.get());
+    out.shape = std::move(mesh);
     out.keepAlive = data;
     out.concave = true;
     return out;
