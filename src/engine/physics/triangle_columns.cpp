@@ -70,6 +70,10 @@ TriangleColumns::TriangleColumns(const btBvhTriangleMeshShape& mesh) {
         hi.setMax(his[i]);
         ++count;
     }
+    reach_.resize(triangles_.size());
+    for (std::size_t i = 0; i < triangles_.size(); ++i)
+        reach_[i] = placed[i] ? Box{los[i], his[i]} : Box{btVector3(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT),
+                                                          btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT)};
     if (count == 0) return;
     // Cells about the size of a triangle's footprint.
     const float width = hi.x() - lo.x(), depth = hi.z() - lo.z();
@@ -146,6 +150,12 @@ bool TriangleColumns::rayTest(const btVector3& from, const btVector3& to, const 
     float hitFraction = result.m_closestHitFraction;
     const unsigned int flags = result.m_flags;
     for (int i : near) {
+        // A column holds every triangle whose box meets it; most of them lie
+        // elsewhere in it, and no point of the ray is where they may be hit.
+        const Box& reach = reach_[static_cast<std::size_t>(i)];
+        if (lo.x() > reach.hi.x() || hi.x() < reach.lo.x() || lo.z() > reach.hi.z() || hi.z() < reach.lo.z() ||
+            lo.y() > reach.hi.y() || hi.y() < reach.lo.y())
+            continue;
         const Triangle& t = triangles_[static_cast<std::size_t>(i)];
         const btVector3& vert0 = t.v[0];
         const btVector3& vert1 = t.v[1];

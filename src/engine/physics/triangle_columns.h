@@ -36,6 +36,10 @@ private:
     int column(float v, float origin, int count) const;
 
     std::vector<Triangle> triangles_;  // in the order of the tree walk
+    struct Box {
+        btVector3 lo, hi;
+    };
+    std::vector<Box> reach_;  // where each triangle may be hit (everywhere_ ones: everywhere)
     std::vector<int> everywhere_;      // triangles too thin to place: always tested
     float cell_ = 1.0f;
     float originX_ = 0.0f, originZ_ = 0.0f;
