@@ -389,21 +389,34 @@ void PhysicsWorld::syncColliders() {
         for (auto& rec : colliders_) syncCollider(*rec, watchedMoved);
         ownershipDirty_ = false;
         collidersList_.clear();
-        for (auto& rec : colliders_)
+        followingList_.clear();
+        for (auto& rec : colliders_) {
+            if (!rec->watched) followingList_.push_back(collidersList_.size());
             collidersList_.push_back({rec.get(), rec->collider, &rec->collider->object(), rec->layer, rec->trigger, rec->watched});
+        }
         collidersListStale_ = false;
+        seenLayerChanges_ = SceneObject::layerChanges();
     } else {
-        for (ColliderSync& e : collidersList_) {
+        const auto look = [this](ColliderSync& e) {
             if (e.collider->isTrigger() == e.trigger && e.object->layer() == e.layer) {
-                if (e.resting) continue;
+                if (e.resting) return;
                 // One that moves with a body needs looking at only once its pose moved:
                 // queries between two steps see every child unmoved.
                 const ColliderRecord& c = *e.record;
-                if ((c.owner == nullptr) == c.watched && e.object->transform().poseVersion() == c.seenPose) continue;
+                if ((c.owner == nullptr) == c.watched && e.object->transform().poseVersion() == c.seenPose) return;
             }
             syncCollider(*e.record, false);
             e.trigger = e.record->trigger;
             e.layer = e.record->layer;
+        };
+        // A resting collider has only its trigger flag and layer to look at: while no
+        // layer changed and no shape is due (a trigger flag set marks its shape), the
+        // ones that move with bodies are all there is to look at.
+        if (shapesDirty_ || SceneObject::layerChanges() != seenLayerChanges_) {
+            for (ColliderSync& e : collidersList_) look(e);
+            seenLayerChanges_ = SceneObject::layerChanges();
+        } else {
+            for (std::size_t i : followingList_) look(collidersList_[i]);
         }
     }
     seenWatchedMoves_ = Transform::watchedMoves();

@@ -92,6 +92,36 @@ TEST_F(QueryBetweenStepsTest, ChangeToABodysChildBetweenTwoQueriesIsSeenByTheSec
     }
 }
 
+TEST_F(QueryBetweenStepsTest, ChangeToAStaticColliderBetweenTwoQueriesIsSeenByTheSecond) {
+    // A static box under a ray straight down, among other static colliders that
+    // stay as they are; after a first query one change is made, with no step.
+    struct Case {
+        const char* change;
+        void (*apply)(SceneObject& box);
+        bool hitAfter;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject&) {}, true},
+        {"its layer left the mask", [](SceneObject& b) { b.setLayer(9); }, false},
+        {"another object's layer changed", [](SceneObject& b) { b.scene().find("Post 3")->setLayer(9); }, true},
+        {"made a trigger", [](SceneObject& b) { b.getComponent<BoxCollider>()->setTrigger(true); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        scene.clear();
+        for (int i = 0; i < 6; ++i) staticBox("Post " + std::to_string(i), {-10.0f + 2.0f * static_cast<float>(i), 0.5f, 4.0f}, glm::vec3(0.5f));
+        SceneObject* box = staticBox("Box", {5.0f, 0.5f, 0.0f}, glm::vec3(1.0f));
+        world().step(dt());
+        const LayerMask mask = LayerMask::everything() & ~LayerMask::of(9);
+        RaycastHit hit;
+        EXPECT_TRUE(world().raycast({5.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 20.0f, mask));
+        k.apply(*box);
+        hit = RaycastHit{};
+        EXPECT_EQ(world().raycast({5.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 20.0f, mask), k.hitAfter);
+        if (k.hitAfter) EXPECT_EQ(hit.collider, box->getComponent<BoxCollider>());
+    }
+}
+
 // A body whose hull is dented between steps (its mesh assigned again, as
 // damage does) is rebuilt at the next sync. Whether a query brings that sync
 // forward must not matter to anything read before the step, nor to the steps
