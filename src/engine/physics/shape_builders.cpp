@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -10,6 +13,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/box_faces.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/triangle_columns.h"
 
@@ -66,7 +70,7 @@ BuiltShape thinBox(const glm::vec3& lo, const glm::vec3& hi) {
     const glm::vec3 half = glm::max((hi - lo) * 0.5f, glm::vec3(kMinThickness * 0.5f));
     auto box = std::make_unique<btBoxShape>(toBt(half));
     box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
-    box->initializePolyhedralFeatures();
+    giveBoxFaces(*box);
     out.shape = std::move(box);
     out.offset = (lo + hi) * 0.5f;
     out.volume = 8.0f * half.x * half.y * half.z;
@@ -120,6 +124,33 @@ std::vector<std::size_t> extremePoints(const std::vector<glm::vec3>& pts, int ma
     return picks;
 }
 
+// The picks for a point set, found once per set: each car of a model starts
+// from its own copy of the model's meshes, all with the same points.
+std::vector<std::size_t> rememberedExtremePoints(const std::vector<glm::vec3>& pts, int maxPoints) {
+    struct Known {
+        std::vector<glm::vec3> points;
+        int maxPoints;
+        std::vector<std::size_t> picks;
+    };
+    constexpr std::size_t kMostKnown = 64;
+    static std::mutex lock;
+    static std::deque<Known> known;
+    const auto same = [&](const Known& k) {
+        return k.maxPoints == maxPoints && k.points.size() == pts.size() &&
+               std::memcmp(k.points.data(), pts.data(), pts.size() * sizeof(glm::vec3)) == 0;
+    };
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const Known& k : known)
+            if (same(k)) return k.picks;
+    }
+    std::vector<std::size_t> picks = extremePoints(pts, maxPoints);
+    std::lock_guard<std::mutex> hold(lock);
+    if (known.size() >= kMostKnown) known.pop_front();
+    known.push_back({pts, maxPoints, picks});
+    return picks;
+}
+
 }  // namespace
 
 BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& scale, int maxPoints,
@@ -149,7 +180,7 @@ BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& s
         if (choice.pointCount != pts.size() || choice.scale != s || choice.indices.empty()) {
             choice.pointCount = pts.size();
             choice.scale = s;
-            choice.indices = extremePoints(pts, maxPoints);
+            choice.indices = rememberedExtremePoints(pts, maxPoints);
         }
         for (std::size_t i : choice.indices) chosen.push_back(pts[i]);
     }
