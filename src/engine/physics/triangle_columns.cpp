@@ -115,8 +115,11 @@ bool TriangleColumns::rayTest(const btVector3& from, const btVector3& to, const 
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
+    // The triangles to test, in the walk's order: a ray in one column (most
+    // are) takes that column's as they are, already in order.
     thread_local std::vector<int> near;
-    near.assign(everywhere_.begin(), everywhere_.end());
+    const int* first = everywhere_.data();
+    const int* last = first + everywhere_.size();
     const bool inside = nx_ > 0 && hi.x() >= originX_ && hi.z() >= originZ_ &&
                         lo.x() <= originX_ + cell_ * static_cast<float>(nx_) &&
                         lo.z() <= originZ_ + cell_ * static_cast<float>(nz_);
@@ -124,15 +127,22 @@ bool TriangleColumns::rayTest(const btVector3& from, const btVector3& to, const 
         const int x0 = column(lo.x(), originX_, nx_), x1 = column(hi.x(), originX_, nx_);
         const int z0 = column(lo.z(), originZ_, nz_), z1 = column(hi.z(), originZ_, nz_);
         if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostColumns) return false;
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const auto c = static_cast<std::size_t>(z * nx_ + x);
-                near.insert(near.end(), items_.begin() + cells_[c], items_.begin() + cells_[c + 1]);
-            }
-        std::sort(near.begin(), near.end());
-        near.erase(std::unique(near.begin(), near.end()), near.end());
-    } else {
-        std::sort(near.begin(), near.end());
+        if (x0 == x1 && z0 == z1 && everywhere_.empty()) {
+            const auto c = static_cast<std::size_t>(z0 * nx_ + x0);
+            first = items_.data() + cells_[c];
+            last = items_.data() + cells_[c + 1];
+        } else {
+            near.assign(everywhere_.begin(), everywhere_.end());
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const auto c = static_cast<std::size_t>(z * nx_ + x);
+                    near.insert(near.end(), items_.begin() + cells_[c], items_.begin() + cells_[c + 1]);
+                }
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            first = near.data();
+            last = first + near.size();
+        }
     }
     // Bullet's ray-triangle test, step for step in the same arithmetic. A hit
     // that Bullet's tolerance lets through just outside a triangle's edge may
@@ -149,7 +159,8 @@ bool TriangleColumns::rayTest(const btVector3& from, const btVector3& to, const 
     found.clear();
     float hitFraction = result.m_closestHitFraction;
     const unsigned int flags = result.m_flags;
-    for (int i : near) {
+    for (const int* it = first; it != last; ++it) {
+        const int i = *it;
         // A column holds every triangle whose box meets it; most of them lie
         // elsewhere in it, and no point of the ray is where they may be hit.
         const Box& reach = reach_[static_cast<std::size_t>(i)];
