@@ -11,6 +11,7 @@
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ray_clearance.h"
 #include "engine/physics/triangle_columns.h"
 
 namespace engine {
@@ -276,6 +277,7 @@ bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& 
     const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
     for (const AlongRay::Object& f : along.found) {
         if (cb.m_closestHitFraction == 0.0f || f.enter > cb.m_closestHitFraction + kEntrySlack) break;
+        if (rayPassesClear(*f.object->getCollisionShape(), f.object->getWorldTransform(), from, to)) continue;
         btCollisionWorld::rayTestSingle(fromT, toT, f.object, f.object->getCollisionShape(), f.object->getWorldTransform(), cb);
     }
     return finish(cb, origin, unit, maxDistance, hit);
