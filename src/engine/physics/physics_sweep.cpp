@@ -94,13 +94,16 @@ struct SweptShape {
     const btConvexShape* shape;
     btTransform from;
     btVector3 toOrigin;
-    float slack;  // the turn's reach plus the shape's margin, m
+    float turned;  // the angle it turns through, rad
 
     // The least value of n . x over the shape's points x on the way (n a unit vector).
     float lowest(const btVector3& n) const {
+        if (slack < 0.0f) slack = turned * shape->getAngularMotionDisc() + shape->getMargin();
         const btVector3 local = shape->localGetSupportingVertexWithoutMargin(-(n * from.getBasis()));
         return std::min(n.dot(from.getOrigin()), n.dot(toOrigin)) + n.dot(from.getBasis() * local) - slack;
     }
+
+    mutable float slack = -1.0f;  // the turn's reach plus the shape's margin, m (found when first needed)
 };
 
 // Whether a swept shape may touch any triangle of a triangle mesh object. The
@@ -161,7 +164,7 @@ void sweepNear(SteppingWorld& world, const MovingBoxes& moving, const btConvexSh
     hi.setMax(to.getOrigin());
     lo += shapeLo;
     hi += shapeHi;
-    const SweptShape swept{&shape, from, to.getOrigin(), angular.length() * shape.getAngularMotionDisc() + shape.getMargin()};
+    const SweptShape swept{&shape, from, to.getOrigin(), angular.length()};
     found.clear();
     const auto collect = [&](btCollisionObject* o) {
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
