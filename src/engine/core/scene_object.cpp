@@ -7,6 +7,7 @@ namespace engine {
 
 namespace {
 std::uint64_t g_objectSerial = 0;
+std::uint64_t g_layerChanges = 0;
 }
 
 SceneObject::SceneObject(Scene& scene, std::string name)
@@ -19,8 +20,11 @@ void SceneObject::setLayer(int layer) {
         log::warning(str("Layer ", layer, " of \"", name_, "\" is outside 0..31; kept ", layer_));
         return;
     }
+    if (layer != layer_) ++g_layerChanges;
     layer_ = layer;
 }
+
+std::uint64_t SceneObject::layerChanges() { return g_layerChanges; }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;

@@ -29,6 +29,8 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     int layer() const { return layer_; }
     void setLayer(int layer);  // 0..31; other values are refused with a warning
+    // Increases whenever any object's layer changes (for systems that keep copies).
+    static std::uint64_t layerChanges();
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }

@@ -8,6 +8,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/scene.h"
 #include "engine/math/math.h"
+#include "engine/physics/box_faces.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_records.h"
@@ -117,7 +118,7 @@ BuiltShape BoxCollider::buildShape(const glm::vec3& scale, bool /*forMovingBody*
     box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
     // Faces of their own let a flat face meeting it touch over its whole patch
     // in one step (see buildConvexHull).
-    box->initializePolyhedralFeatures();
+    physics_detail::giveBoxFaces(*box);
     out.shape = std::move(box);
     out.offset = scaledCenter(center_, s);
     out.volume = 8.0f * half.x * half.y * half.z;

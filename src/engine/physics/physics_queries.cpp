@@ -11,6 +11,8 @@
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ray_clearance.h"
+#include "engine/physics/triangle_columns.h"
 
 namespace engine {
 
@@ -203,6 +205,60 @@ bool finish(RayCallback& cb, const glm::vec3& origin, const glm::vec3& unit, flo
 }
 }  // namespace
 
+namespace {
+// Where a ray from..to first enters a box, as a share of its length (0 when it
+// starts inside); past 1 when it never does.
+float entryFraction(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+    float enter = 0.0f, leave = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = to[i] - from[i];
+        if (d == 0.0f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return 2.0f;
+            continue;
+        }
+        float t0 = (lo[i] - from[i]) / d, t1 = (hi[i] - from[i]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave ? enter : 2.0f;
+}
+
+// The objects the broadphase finds along a ray and the ray's callback wants
+// tested (asked once each, in the broadphase's order, as Bullet's own ray test
+// asks), with where the ray enters each one's box.
+struct AlongRay : btBroadphaseRayCallback {
+    struct Object {
+        float enter;
+        int order;
+        btCollisionObject* object;
+    };
+    AlongRay(const btVector3& rayFrom, const btVector3& rayTo, RayCallback& callback)
+        : from(rayFrom), to(rayTo), cb(&callback) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb->needsCollision(o->getBroadphaseHandle())) return true;
+        found.push_back({entryFraction(from, to, proxy->m_aabbMin, proxy->m_aabbMax), static_cast<int>(found.size()), o});
+        return true;
+    }
+    btVector3 from, to;
+    RayCallback* cb;
+    std::vector<Object> found;
+};
+
+// A hit on an object lies in its box, which Bullet keeps a contact distance
+// (2 cm) larger than the shape; this share of the ray is far less than that.
+constexpr float kEntrySlack = 1e-5f;
+}  // namespace
+
 bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
              std::uint32_t mask, const btCollisionObject* exclude, RaycastHit& hit, const IgnoreFn* ignore) {
     glm::vec3 unit;
@@ -210,7 +266,20 @@ bool castRay(btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& 
     const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
     RayCallback cb;
     prepare(cb, from, to, mask, exclude, ignore);
-    world.rayTest(from, to, cb);
+    // The objects are tested nearest box first, and none whose box the ray
+    // enters only beyond the closest hit so far: it could not be hit nearer
+    // (a sight ray that meets the car ahead need not test the wall behind it).
+    // The closest hit is the one Bullet's walk finds in its own order.
+    AlongRay along(from, to, cb);
+    world.getBroadphase()->rayTest(from, to, along);
+    std::stable_sort(along.found.begin(), along.found.end(),
+                     [](const AlongRay::Object& x, const AlongRay::Object& y) { return x.enter < y.enter; });
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    for (const AlongRay::Object& f : along.found) {
+        if (cb.m_closestHitFraction == 0.0f || f.enter > cb.m_closestHitFraction + kEntrySlack) break;
+        if (rayPassesClear(*f.object->getCollisionShape(), f.object->getWorldTransform(), from, to)) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, f.object, f.object->getCollisionShape(), f.object->getWorldTransform(), cb);
+    }
     return finish(cb, origin, unit, maxDistance, hit);
 }
 
@@ -231,6 +300,8 @@ bool castShortRay(SteppingWorld& world, const MovingBoxes& moving, const glm::ve
         if (cb.m_closestHitFraction == 0.0f) return;
         btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (!p || !boxesOverlap(lo, hi, p->m_aabbMin, p->m_aabbMax) || !cb.needsCollision(p)) return;
+        if (const TriangleColumns* columns = columnsOf(*o->getCollisionShape()); columns && columns->rayTest(from, to, *o, cb))
+            return;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     };
     if (!world.staticGrid().forEachNear(lo, hi, test)) return castRay(world, origin, direction, maxDistance, mask, exclude, hit);

@@ -81,6 +81,15 @@ struct BodyRecord {
     bool preActive = false;
     int group = 0, mask = 0;
     PoseHistory poses;  // for drawing between fixed steps
+    // A body rebuilt more than once between two steps (a query brought a rebuild
+    // forward, and then it changed again) shifts its centre's velocity from
+    // where it was before the first rebuild, in one go, as a single rebuild at
+    // the step would have; unless its velocity was set anew in between.
+    struct RebuildBase {
+        bool valid = false;
+        glm::vec3 linear{0.0f}, comWorld{0.0f};  // before the first rebuild
+        glm::vec3 setLinear{0.0f}, setAngular{0.0f};  // as the last rebuild left them
+    } rebuildBase;
 };
 
 struct JointRecord {

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include "engine/physics/moving_boxes.h"
@@ -80,6 +82,70 @@ private:
     btDispatcher* dispatcher_;
 };
 
+// A sweep that stays this far from a triangle's plane never touches the
+// triangle: Bullet's cast reports a hit only within a millimetre or so.
+constexpr float kClearOfPlane = 0.02f;  // m, beyond the margins
+
+// A convex shape on its way from one pose to another, for bounds of how far it
+// reaches along any direction on the way: its origin moves on a straight line,
+// and turning moves none of its points by more than the angle turned times the
+// point's distance from the origin.
+struct SweptShape {
+    const btConvexShape* shape;
+    btTransform from;
+    btVector3 toOrigin;
+    float turned;  // the angle it turns through, rad
+
+    // The least value of n . x over the shape's points x on the way (n a unit vector).
+    float lowest(const btVector3& n) const {
+        if (slack < 0.0f) slack = turned * shape->getAngularMotionDisc() + shape->getMargin();
+        const btVector3 local = shape->localGetSupportingVertexWithoutMargin(-(n * from.getBasis()));
+        return std::min(n.dot(from.getOrigin()), n.dot(toOrigin)) + n.dot(from.getBasis() * local) - slack;
+    }
+
+    mutable float slack = -1.0f;  // the turn's reach plus the shape's margin, m (found when first needed)
+};
+
+// Whether a swept shape may touch any triangle of a triangle mesh object. The
+// road under a car mostly lies wholly below the car's hull through a step (the
+// wheels hold the hull up), and Bullet's cast against each such triangle costs
+// as much as a whole contact, only to find nothing; so a triangle is cast
+// against only when the swept hull reaches its plane or near it, and a mesh none
+// of whose triangles it reaches is left out. lo..hi holds the whole sweep.
+bool mayTouchMesh(const btCollisionObject& o, const SweptShape& swept, const btVector3& lo, const btVector3& hi) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+    struct Planes : btTriangleCallback {
+        const SweptShape* swept = nullptr;
+        btTransform toWorld;
+        float gap = 0.0f;
+        bool touches = false;
+        void processTriangle(btVector3* t, int, int) override {
+            if (touches) return;
+            const btVector3 a = toWorld(t[0]);
+            btVector3 n = (toWorld(t[1]) - a).cross(toWorld(t[2]) - a);
+            const float area = n.length();
+            if (!(area > 1e-12f)) {  // no plane to judge by
+                touches = true;
+                return;
+            }
+            n /= area;
+            const float plane = n.dot(a);
+            if (swept->lowest(n) - plane > gap) return;    // wholly in front
+            if (plane + swept->lowest(-n) > gap) return;   // wholly behind
+            touches = true;
+        }
+    } planes;
+    planes.swept = &swept;
+    planes.toWorld = o.getWorldTransform();
+    planes.gap = shape->getMargin() + kClearOfPlane;
+    const btVector3 grow(planes.gap, planes.gap, planes.gap);
+    btVector3 localLo, localHi;
+    btTransformAabb(lo - grow, hi + grow, 0.0f, o.getWorldTransform().inverse(), localLo, localHi);
+    static_cast<const btConcaveShape*>(shape)->processAllTriangles(&planes, localLo, localHi);
+    return planes.touches;
+}
+
 constexpr int kSweepColumns = 16;  // a fast car's step spans a few columns of the static grid
 
 // Sweeps a convex shape as the world's convexSweepTest does, but finds the
@@ -98,6 +164,7 @@ void sweepNear(SteppingWorld& world, const MovingBoxes& moving, const btConvexSh
     hi.setMax(to.getOrigin());
     lo += shapeLo;
     hi += shapeHi;
+    const SweptShape swept{&shape, from, to.getOrigin(), angular.length()};
     found.clear();
     const auto collect = [&](btCollisionObject* o) {
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
@@ -111,7 +178,7 @@ void sweepNear(SteppingWorld& world, const MovingBoxes& moving, const btConvexSh
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     for (btCollisionObject* o : found)
-        if (sweep.needsCollision(o->getBroadphaseHandle()))
+        if (sweep.needsCollision(o->getBroadphaseHandle()) && mayTouchMesh(*o, swept, lo, hi))
             btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), sweep, 0.0f);
 }
 
@@ -135,8 +202,10 @@ float sweepThreshold(const btCompoundShape& shape) {
 }  // namespace physics_detail
 
 void PhysicsWorld::rememberStepStarts() {
-    for (auto& rec : bodies_)
+    for (auto& rec : bodies_) {
+        rec->rebuildBase.valid = false;  // the step moves it on
         if (rec->inWorld && !rec->kinematic) rec->stepStart = rec->rb->getWorldTransform();
+    }
 }
 
 void PhysicsWorld::sweepFastBodies() {

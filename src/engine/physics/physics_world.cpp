@@ -389,21 +389,34 @@ void PhysicsWorld::syncColliders() {
         for (auto& rec : colliders_) syncCollider(*rec, watchedMoved);
         ownershipDirty_ = false;
         collidersList_.clear();
-        for (auto& rec : colliders_)
+        followingList_.clear();
+        for (auto& rec : colliders_) {
+            if (!rec->watched) followingList_.push_back(collidersList_.size());
             collidersList_.push_back({rec.get(), rec->collider, &rec->collider->object(), rec->layer, rec->trigger, rec->watched});
+        }
         collidersListStale_ = false;
+        seenLayerChanges_ = SceneObject::layerChanges();
     } else {
-        for (ColliderSync& e : collidersList_) {
+        const auto look = [this](ColliderSync& e) {
             if (e.collider->isTrigger() == e.trigger && e.object->layer() == e.layer) {
-                if (e.resting) continue;
+                if (e.resting) return;
                 // One that moves with a body needs looking at only once its pose moved:
                 // queries between two steps see every child unmoved.
                 const ColliderRecord& c = *e.record;
-                if ((c.owner == nullptr) == c.watched && e.object->transform().poseVersion() == c.seenPose) continue;
+                if ((c.owner == nullptr) == c.watched && e.object->transform().poseVersion() == c.seenPose) return;
             }
             syncCollider(*e.record, false);
             e.trigger = e.record->trigger;
             e.layer = e.record->layer;
+        };
+        // A resting collider has only its trigger flag and layer to look at: while no
+        // layer changed and no shape is due (a trigger flag set marks its shape), the
+        // ones that move with bodies are all there is to look at.
+        if (shapesDirty_ || SceneObject::layerChanges() != seenLayerChanges_) {
+            for (ColliderSync& e : collidersList_) look(e);
+            seenLayerChanges_ = SceneObject::layerChanges();
+        } else {
+            for (std::size_t i : followingList_) look(collidersList_[i]);
         }
     }
     seenWatchedMoves_ = Transform::watchedMoves();
@@ -554,10 +567,19 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     const Transform& tr = body.transform();
     glm::vec3 linear = body.pendingVelocity_, angular = body.pendingAngularVelocity_;
     glm::vec3 oldComWorld = tr.position() + tr.rotation() * body.centerOfMass();  // no shift on the first build
+    BodyRecord::RebuildBase& base = b.rebuildBase;
     if (b.rb) {
         linear = toGlm(b.rb->getLinearVelocity());
         angular = toGlm(b.rb->getAngularVelocity());
         oldComWorld = toGlm(b.rb->getCenterOfMassPosition());
+        if (base.valid && linear == base.setLinear && angular == base.setAngular) {
+            linear = base.linear;
+            oldComWorld = base.comWorld;
+        } else {
+            base.valid = true;
+            base.linear = linear;
+            base.comWorld = oldComWorld;
+        }
     }
     removeFromWorld(b);
     const float mass = body.mass();  // always valid: refused at setMass and when loaded
@@ -604,6 +626,8 @@ void PhysicsWorld::rebuildBody(BodyRecord& b) {
     linear += glm::cross(angular, newComWorld - oldComWorld);
     rb.setLinearVelocity(toBt(linear));
     rb.setAngularVelocity(toBt(angular));
+    base.setLinear = toGlm(rb.getLinearVelocity());
+    base.setAngular = toGlm(rb.getAngularVelocity());
     rb.setInterpolationLinearVelocity(toBt(linear));
     rb.setInterpolationAngularVelocity(toBt(angular));
     rb.clearForces();
@@ -634,6 +658,7 @@ void PhysicsWorld::teleport(BodyRecord& b) {
     rb.updateInertiaTensor();
     bt_->world.updateSingleAabb(&rb);
     rb.activate(true);
+    b.rebuildBase.valid = false;  // its centre is somewhere else now
     b.seenPose = tr.poseVersion();
     aabbsStale_ = true;
 }

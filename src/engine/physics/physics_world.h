@@ -194,6 +194,8 @@ private:
         bool resting;  // no body: its pose is watched
     };
     std::vector<ColliderSync> collidersList_;
+    std::vector<std::size_t> followingList_;  // the entries of collidersList_ that move with a body
+    std::uint64_t seenLayerChanges_ = 0;      // SceneObject::layerChanges() when every entry was last looked at
     bool collidersListStale_ = true;
     bool shapesDirty_ = true;   // some record's shapeDirty is set
     bool objectsDirty_ = true;  // some record may be due for its own object (rebuildOwnObject)

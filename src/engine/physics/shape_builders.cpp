@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -10,7 +13,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/box_faces.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/triangle_columns.h"
 
 namespace engine::physics_detail {
 
@@ -65,7 +70,7 @@ BuiltShape thinBox(const glm::vec3& lo, const glm::vec3& hi) {
     const glm::vec3 half = glm::max((hi - lo) * 0.5f, glm::vec3(kMinThickness * 0.5f));
     auto box = std::make_unique<btBoxShape>(toBt(half));
     box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
-    box->initializePolyhedralFeatures();
+    giveBoxFaces(*box);
     out.shape = std::move(box);
     out.offset = (lo + hi) * 0.5f;
     out.volume = 8.0f * half.x * half.y * half.z;
@@ -92,12 +97,13 @@ std::vector<std::size_t> extremePoints(const std::vector<glm::vec3>& pts, int ma
     std::vector<std::size_t> picks;
     picks.reserve(dirs.size());
     std::vector<std::size_t> tied;
+    std::vector<float> along(pts.size());  // each point's reach along the direction, found once
     for (const glm::vec3& d : dirs) {
-        float best = glm::dot(pts[0], d);
-        for (std::size_t i = 1; i < pts.size(); ++i) best = std::max(best, glm::dot(pts[i], d));
+        for (std::size_t i = 0; i < pts.size(); ++i) along[i] = glm::dot(pts[i], d);
+        const float best = *std::max_element(along.begin(), along.end());
         tied.clear();
         for (std::size_t i = 0; i < pts.size(); ++i)
-            if (glm::dot(pts[i], d) >= best - tie) tied.push_back(i);
+            if (along[i] >= best - tie) tied.push_back(i);
         if (tied.size() == 1) {
             picks.push_back(tied[0]);
             continue;
@@ -115,6 +121,33 @@ std::vector<std::size_t> extremePoints(const std::vector<glm::vec3>& pts, int ma
     }
     std::sort(picks.begin(), picks.end());
     picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+    return picks;
+}
+
+// The picks for a point set, found once per set: each car of a model starts
+// from its own copy of the model's meshes, all with the same points.
+std::vector<std::size_t> rememberedExtremePoints(const std::vector<glm::vec3>& pts, int maxPoints) {
+    struct Known {
+        std::vector<glm::vec3> points;
+        int maxPoints;
+        std::vector<std::size_t> picks;
+    };
+    constexpr std::size_t kMostKnown = 64;
+    static std::mutex lock;
+    static std::deque<Known> known;
+    const auto same = [&](const Known& k) {
+        return k.maxPoints == maxPoints && k.points.size() == pts.size() &&
+               std::memcmp(k.points.data(), pts.data(), pts.size() * sizeof(glm::vec3)) == 0;
+    };
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const Known& k : known)
+            if (same(k)) return k.picks;
+    }
+    std::vector<std::size_t> picks = extremePoints(pts, maxPoints);
+    std::lock_guard<std::mutex> hold(lock);
+    if (known.size() >= kMostKnown) known.pop_front();
+    known.push_back({pts, maxPoints, picks});
     return picks;
 }
 
@@ -147,7 +180,7 @@ BuiltShape buildConvexHull(std::span<const glm::vec3> points, const glm::vec3& s
         if (choice.pointCount != pts.size() || choice.scale != s || choice.indices.empty()) {
             choice.pointCount = pts.size();
             choice.scale = s;
-            choice.indices = extremePoints(pts, maxPoints);
+            choice.indices = rememberedExtremePoints(pts, maxPoints);
         }
         for (std::size_t i : choice.indices) chosen.push_back(pts[i]);
     }
@@ -199,6 +232,7 @@ struct TriangleData {
     std::vector<int> indices;
     std::vector<btScalar> vertices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<TriangleColumns> columns;  // for short rays (see castShortRay)
 };
 }  // namespace
 
@@ -230,7 +264,10 @@ BuiltShape buildTriangleMesh(std::span<const glm::vec3> vertices, std::span<cons
         static_cast<int>(data->indices.size() / 3), data->indices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(vertices.size()), data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
     BuiltShape out;
-    out.shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+    auto mesh = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+    data->columns = std::make_unique<TriangleColumns>(*mesh);
+    mesh->setUserPointer(data->columns.get());
+    out.shape = std::move(mesh);
     out.keepAlive = data;
     out.concave = true;
     return out;

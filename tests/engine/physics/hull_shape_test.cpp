@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -65,6 +66,31 @@ TEST(HullShape, GridBoxesStayMirrorSymmetricInEveryAxis) {
         expectMirrored(*hullOf(built), {-1, 1, 1}, what + ", left-right");
         expectMirrored(*hullOf(built), {1, -1, 1}, what + ", up-down");
         expectMirrored(*hullOf(built), {1, 1, -1}, what + ", front-back");
+    }
+}
+
+TEST(HullShape, PointSetsOfOneSizeEachGetTheirOwnHull) {
+    // The same number of points, in another order and place: the second hull
+    // must reach its own extremes, not the first one's points by number.
+    const std::vector<glm::vec3> first = wedgeNose()->vertices;
+    std::vector<glm::vec3> second(first.rbegin(), first.rend());
+    for (glm::vec3& p : second) p = p * glm::vec3(1.5f, 0.7f, 1.2f) + glm::vec3(3.0f, 0.0f, -1.0f);
+    for (const std::vector<glm::vec3>* points : {&first, static_cast<const std::vector<glm::vec3>*>(&second), &first}) {
+        const auto built = physics_detail::buildConvexHull(*points, glm::vec3(1.0f), 64, "wedge");
+        ASSERT_NE(hullOf(built), nullptr);
+        glm::vec3 lo = points->front(), hi = lo;
+        for (const glm::vec3& p : *points) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        // Its box, margin and all, is the points' box to within a few centimetres
+        // at the corners (the points are pulled in by the margin towards the centre).
+        btVector3 hullLo, hullHi;
+        hullOf(built)->getAabb(btTransform::getIdentity(), hullLo, hullHi);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(hullLo[a], lo[a], 0.03f) << (points == &first ? "first" : "second") << ", axis " << a;
+            EXPECT_NEAR(hullHi[a], hi[a], 0.03f) << (points == &first ? "first" : "second") << ", axis " << a;
+        }
     }
 }
 

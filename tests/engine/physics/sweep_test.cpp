@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -68,6 +69,78 @@ INSTANTIATE_TEST_SUITE_P(
                     Shot{"Hull25NoDeeperThanAQuarterOfItsThickness", 25, 0.6f, 0.2f, true},
                     Shot{"Box120ThroughTwoCentimetres", 120, 0.02f, 0.4f, false}),
     [](const testing::TestParamInfo<Shot>& i) { return std::string(i.param.what); });
+
+// A square sheet of triangles in the local x-y plane, cut into cells as the
+// stretches of a road or a wall are.
+MeshPtr triangleSheet(float side, int cells) {
+    auto m = std::make_shared<Mesh>();
+    const float step = side / static_cast<float>(cells);
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i)
+            m->vertices.emplace_back(static_cast<float>(i) * step - side * 0.5f, static_cast<float>(j) * step - side * 0.5f, 0.0f);
+    const auto w = static_cast<std::uint32_t>(cells + 1);
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const auto k = static_cast<std::uint32_t>(j) * w + static_cast<std::uint32_t>(i);
+            m->triangles.insert(m->triangles.end(), {k, k + 1, k + w, k + 1, k + w + 1, k + w});
+        }
+    return m;
+}
+
+struct SheetShot {
+    const char* what;
+    glm::vec3 axis;  // the sheet and the shot turned together from +Z about this axis
+    float degrees;
+    float speed;  // m/s, head on into the sheet
+};
+
+void PrintTo(const SheetShot& s, std::ostream* os) { *os << s.what; }
+
+class TriangleSheet : public SweepTest, public testing::WithParamInterface<SheetShot> {};
+
+TEST_P(TriangleSheet, AFastHullDoesNotGoThroughIt) {
+    const SheetShot s = GetParam();
+    world().setGravity(glm::vec3(0.0f));
+    const glm::quat turn = glm::angleAxis(glm::radians(s.degrees), glm::normalize(s.axis));
+    const glm::vec3 ahead = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 half(0.4f, 0.25f, 0.3f);
+    const float lead = glm::dot(half, glm::abs(ahead));  // the hull's leading face along `ahead`
+    const float sheetAt = lead + s.speed * dt() * 3.4f;
+    SceneObject* sheet = object("Sheet", ahead * sheetAt);
+    sheet->transform().setRotation(turn);
+    sheet->addComponent<MeshCollider>()->setSharedMesh(triangleSheet(8.0f, 8));
+    RigidBody* b = dynamicHull("Shot", glm::vec3(0.0f), half * 2.0f, 5.0f);
+    b->setVelocity(ahead * s.speed);
+    float furthest = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        stepOnce();
+        furthest = std::max(furthest, glm::dot(b->transform().position(), ahead) + lead);
+    }
+    const float allowed = b->bulletBody()->getCcdMotionThreshold();
+    EXPECT_LT(furthest, sheetAt + allowed + 0.02f) << "the hull went through the sheet";
+    EXPECT_LT(glm::dot(b->transform().position(), ahead) + lead, sheetAt + 0.02f) << "it ends up in front";
+    EXPECT_LE(glm::dot(b->velocity(), ahead), 0.5f) << "the sheet stopped it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, TriangleSheet,
+                         testing::Values(SheetShot{"WallAhead", {0, 1, 0}, 0.0f, 60.0f},
+                                         SheetShot{"WallBehind", {0, 1, 0}, 180.0f, 60.0f},
+                                         SheetShot{"CeilingAbove", {1, 0, 0}, -90.0f, 60.0f},
+                                         SheetShot{"TiltedFloor", {1, 0.3f, 0}, 80.0f, 60.0f}),
+                         [](const testing::TestParamInfo<SheetShot>& i) { return std::string(i.param.what); });
+
+TEST_F(SweepTest, AHullSkimmingFastOverATriangleFloorKeepsItsSpeed) {
+    world().setGravity(glm::vec3(0.0f));
+    SceneObject* floor = object("Floor", {0.0f, 0.0f, 0.0f});
+    floor->transform().setRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+    floor->addComponent<MeshCollider>()->setSharedMesh(triangleSheet(60.0f, 30));
+    RigidBody* b = dynamicHull("Skimmer", {-20.0f, 0.3f, 0.0f}, {0.8f, 0.5f, 0.6f}, 5.0f);
+    b->setVelocity({40.0f, 0.0f, 0.0f});
+    simulate(0.5f);
+    EXPECT_NEAR(b->transform().position().x, 0.0f, 0.05f);
+    EXPECT_NEAR(b->transform().position().y, 0.3f, 1e-4f);
+    EXPECT_NEAR(b->velocity().x, 40.0f, 1e-3f);
+}
 
 TEST_F(SweepTest, ABodySlidingFastAlongTheGroundIsNotHeldBack) {
     ground();
