@@ -13,6 +13,8 @@
 #include "engine/math/math.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/lanes3.h"
+#include "engine/physics/friction_curve_lanes.h"
+#include "engine/physics/lanes4.h"
 #include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
@@ -93,6 +95,16 @@ struct Rows {
     Lanes3 arm, fwd, side, ground;  // ground: the velocity of a moving ground at the contact
 };
 
+// Four wheels' grip constants through a step, a lane each.
+struct GripLanes {
+    alignas(16) float armX[4] = {}, armY[4] = {}, armZ[4] = {}, fwdX[4] = {}, fwdY[4] = {}, fwdZ[4] = {};
+    alignas(16) float sideX[4] = {}, sideY[4] = {}, sideZ[4] = {}, groundX[4] = {}, groundY[4] = {}, groundZ[4] = {};
+    alignas(16) float radius[4] = {}, exX[4] = {}, exY[4] = {}, load[4] = {}, brakeAndRolling[4] = {}, damping[4] = {};
+    CurveLanes fc, sc;
+    int lanes = 0;
+    bool grounded[4] = {false, false, false, false};
+};
+
 glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
     if (!s.ground) return glm::vec3(0.0f);
     return physics_detail::toGlm(s.ground->getVelocityInLocalPoint(toBt(p) - s.ground->getCenterOfMassPosition()));
@@ -110,6 +122,7 @@ struct WheelSolver::Step {
     Columns3 invInertia{};          // m.invInertia in registers, from prepareSubsteps
     std::vector<WheelState> states;
     std::vector<Rows> rows;         // per wheel, from prepareSubsteps
+    std::vector<GripLanes> grip;    // per four wheels, from prepareSubsteps
     int substeps = 1;
     float h = 0.0f;  // sub-step length, s
 };
@@ -310,6 +323,23 @@ void WheelSolver::prepareSubsteps(Step& step) {
         s.damping = std::max(0.0f, finiteOr(w.wheelDampingRate, 0.0f));
         s.spinShare = s.radius * s.radius / s.inertia;
     }
+    step.grip.assign((step.states.size() + 3) / 4, GripLanes{});
+    for (std::size_t i = 0; i < step.states.size(); ++i) {
+        const WheelState& s = step.states[i];
+        GripLanes& g = step.grip[i / 4];
+        const int lane = static_cast<int>(i % 4);
+        const glm::vec3 ground = step.rows[i].ground.vec();
+        g.armX[lane] = s.arm.x, g.armY[lane] = s.arm.y, g.armZ[lane] = s.arm.z;
+        g.fwdX[lane] = s.fwd.x, g.fwdY[lane] = s.fwd.y, g.fwdZ[lane] = s.fwd.z;
+        g.sideX[lane] = s.side.x, g.sideY[lane] = s.side.y, g.sideZ[lane] = s.side.z;
+        g.groundX[lane] = ground.x, g.groundY[lane] = ground.y, g.groundZ[lane] = ground.z;
+        g.radius[lane] = s.radius, g.exX[lane] = s.exX, g.exY[lane] = s.exY, g.load[lane] = s.load;
+        g.brakeAndRolling[lane] = s.brakeAndRolling, g.damping[lane] = s.damping;
+        g.fc.set(lane, s.fc);
+        g.sc.set(lane, s.sc);
+        g.grounded[lane] = s.grounded;
+        g.lanes = lane + 1;
+    }
 }
 
 void WheelSolver::solveBatch(Step* const* steps, int count) {
@@ -334,37 +364,61 @@ void WheelSolver::solveBatch(Step* const* steps, int count) {
 }
 
 void WheelSolver::limitGrip(Step& step) {
-    const Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
-    const float h = step.h;
-    for (std::size_t i = 0; i < step.states.size(); ++i) {
-        WheelState& s = step.states[i];
-        WheelCollider& wheel = *s.wheel;
-        wheel.omega_ += s.spinUp;
-        s.lamX = s.lamY = s.lamBrake = 0.0f;
-        s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(wheel.omega_)) * h;
-        if (!s.grounded) continue;
-        const Rows& r = step.rows[i];
-        const Lanes3 body = v + cross(w, r.arm);
-        const Lanes3 rel = s.ground ? body - r.ground : body;
-        const float vLong = dot(rel, r.fwd), vLat = dot(rel, r.side);
-        const float surface = wheel.omega_ * s.radius;
-        s.forwardSlip = (surface - vLong) / std::max({std::fabs(vLong), std::fabs(surface), kSlipFloor});
-        s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
+    // Four wheels at a time, each in its own lane with the arithmetic it would get alone.
+    const glm::vec3& bodyV = step.m.v;
+    const glm::vec3& bodyW = step.m.w;
+    const Lanes4 vx(bodyV.x), vy(bodyV.y), vz(bodyV.z), wx(bodyW.x), wy(bodyW.y), wz(bodyW.z), h(step.h);
+    const Lanes4 zero, one(1.0f), floor(kSlipFloor), tiny(1e-6f), staticSpeed(kStaticSpeed);
+    for (std::size_t chunk = 0; chunk < step.grip.size(); ++chunk) {
+        const GripLanes& g = step.grip[chunk];
+        const auto lanes = [](const float* f) { return Lanes4::load(f); };
+        const Lanes4 armX = lanes(g.armX), armY = lanes(g.armY), armZ = lanes(g.armZ);
+        WheelState* states = step.states.data() + chunk * 4;
+        alignas(16) float spin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int l = 0; l < g.lanes; ++l) {
+            WheelState& s = states[l];
+            s.wheel->omega_ += s.spinUp;
+            spin[l] = s.wheel->omega_;
+            s.lamX = s.lamY = s.lamBrake = 0.0f;
+        }
+        const Lanes4 omega = Lanes4::load(spin);
+        alignas(16) float boundBrake[4];
+        ((lanes(g.brakeAndRolling) + lanes(g.damping) * abs(omega)) * h).store(boundBrake);
+        // The contact's velocity: the body's at the arm (v + w x arm) less the ground's.
+        const Lanes4 relX = vx + (wy * armZ - armY * wz) - lanes(g.groundX);
+        const Lanes4 relY = vy + (wz * armX - armZ * wx) - lanes(g.groundY);
+        const Lanes4 relZ = vz + (wx * armY - armX * wy) - lanes(g.groundZ);
+        const Lanes4 vLong = relX * lanes(g.fwdX) + relY * lanes(g.fwdY) + relZ * lanes(g.fwdZ);
+        const Lanes4 vLat = relX * lanes(g.sideX) + relY * lanes(g.sideY) + relZ * lanes(g.sideZ);
+        const Lanes4 surface = omega * lanes(g.radius);
+        const Lanes4 forwardSlip = (surface - vLong) / maxOf(maxOf(abs(vLong), abs(surface)), floor);
+        alignas(16) float angle[4];
+        (vLat / maxOf(abs(vLong), floor)).store(angle);
+        for (int l = 0; l < 4; ++l) angle[l] = g.grounded[l] ? std::atan(angle[l]) : 0.0f;
+        const Lanes4 sidewaysSlip = Lanes4::load(angle);
         // Combined slip: each slip in units of its extremum slip, one curve value
         // for the length, shared out by direction.
-        const float exX = s.exX, exY = s.exY;
-        const float nx = s.forwardSlip / exX, ny = s.sidewaysSlip / exY;
-        const float rho = std::sqrt(nx * nx + ny * ny);
-        float gripX = 0.0f, gripY = 0.0f;
-        if (rho > 1e-6f) {
-            gripX = std::fabs(nx) / rho * s.fc.evaluate(rho * exX);
-            gripY = std::fabs(ny) / rho * s.sc.evaluate(rho * exY);
+        const Lanes4 nx = forwardSlip / lanes(g.exX), ny = sidewaysSlip / lanes(g.exY);
+        const Lanes4 rho = sqrt(nx * nx + ny * ny);
+        const Mask4 slipping = rho > tiny;
+        Lanes4 gripX = select(slipping, abs(nx) / rho * g.fc.evaluate(rho * lanes(g.exX)), zero);
+        Lanes4 gripY = select(slipping, abs(ny) / rho * g.sc.evaluate(rho * lanes(g.exY)), zero);
+        const Lanes4 hold = clamp01(one - sqrt(relX * relX + relY * relY + relZ * relZ) / staticSpeed);
+        gripX = maxOf(gripX, hold * lanes(g.fc.peak));
+        gripY = maxOf(gripY, hold * lanes(g.sc.peak));
+        alignas(16) float fs[4], boundX[4], boundY[4];
+        forwardSlip.store(fs);
+        (gripX * lanes(g.load) * h).store(boundX);
+        (gripY * lanes(g.load) * h).store(boundY);
+        for (int l = 0; l < g.lanes; ++l) {
+            WheelState& s = states[l];
+            s.boundBrake = boundBrake[l];
+            if (!s.grounded) continue;
+            s.forwardSlip = fs[l];
+            s.sidewaysSlip = angle[l];
+            s.boundX = boundX[l];
+            s.boundY = boundY[l];
         }
-        const float hold = clamp01(1.0f - std::sqrt(dot(rel, rel)) / kStaticSpeed);  // glm::length
-        gripX = std::max(gripX, hold * s.fc.peak);
-        gripY = std::max(gripY, hold * s.sc.peak);
-        s.boundX = gripX * s.load * h;
-        s.boundY = gripY * s.load * h;
     }
     for (WheelState& s : step.states) {
         // A brake that can stop the spin and resist the most the tyre can pass
