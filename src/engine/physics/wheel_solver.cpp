@@ -158,14 +158,18 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
     thread_local std::vector<std::unique_ptr<Step>> steps;
     while (steps.size() < used) steps.push_back(std::make_unique<Step>());
     // Bodies on still ground do not reach each other through the wheels, so their
-    // sub-steps may run side by side. A body on moving ground reads that ground's
-    // velocity and pushes it back, so it waits for the bodies before it and is
-    // solved before the ones after it, as in the plain order.
-    Step* batch[kBatch];
-    int pending = 0;
+    // sub-steps may run side by side, in any order; bodies with as many sub-steps
+    // go together, so that none is left running its last ones alone. A body on
+    // moving ground reads that ground's velocity and pushes it back, so it waits
+    // for the bodies before it and is solved before the ones after it, as in the
+    // plain order.
+    thread_local std::vector<Step*> pending;
+    pending.clear();
     const auto flush = [&] {
-        if (pending > 0) solveBatch(batch, pending);
-        pending = 0;
+        std::stable_sort(pending.begin(), pending.end(), [](const Step* a, const Step* b) { return a->substeps > b->substeps; });
+        for (std::size_t first = 0; first < pending.size(); first += kBatch)
+            solveBatch(pending.data() + first, static_cast<int>(std::min<std::size_t>(kBatch, pending.size() - first)));
+        pending.clear();
     };
     for (std::size_t i = 0; i < used; ++i) {
         Step& step = *steps[i];
@@ -180,8 +184,7 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
             solveBatch(&alone, 1);
             continue;
         }
-        batch[pending++] = &step;
-        if (pending == kBatch) flush();
+        pending.push_back(&step);
     }
     flush();
 }
