@@ -14,7 +14,10 @@ class MovingBoxes;
 
 struct WheelSolver {
     // Suspension, tyre forces and spin of every wheel, body by body in the order of
-    // each body's first wheel. Needs current bounding boxes (for the ground rays).
+    // each body's first wheel; bodies that cannot reach each other through their
+    // wheels (none stands on anything that moves) may be solved side by side, with
+    // the results they would get in that order. Needs current bounding boxes (for
+    // the ground rays).
     static void run(PhysicsWorld& world, const std::vector<WheelCollider*>& wheels, float dt);
 
 private:
