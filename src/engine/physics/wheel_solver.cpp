@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/math/math.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/lanes3.h"
+#include "engine/physics/friction_curve_lanes.h"
+#include "engine/physics/lanes4.h"
 #include "engine/physics/moving_boxes.h"
 #include "engine/physics/physics_bullet_parts.h"
 #include "engine/physics/physics_queries.h"
@@ -62,6 +65,9 @@ struct Motion {
 struct WheelState {
     WheelCollider* wheel;
     bool grounded = false;
+    glm::vec3 top{0.0f}, up{0.0f};  // the strut's top and axis, where the ray starts
+    float travel = 0.0f;            // m of suspension travel
+    float distance = 0.0f;          // m from the top to the ground along the ray
     glm::vec3 point{0.0f}, normal{0.0f}, fwd{0.0f}, side{0.0f};
     glm::vec3 arm{0.0f};        // contact point from the body's centre of mass
     float load = 0.0f;          // N
@@ -89,6 +95,16 @@ struct Rows {
     Lanes3 arm, fwd, side, ground;  // ground: the velocity of a moving ground at the contact
 };
 
+// Four wheels' grip constants through a step, a lane each.
+struct GripLanes {
+    alignas(16) float armX[4] = {}, armY[4] = {}, armZ[4] = {}, fwdX[4] = {}, fwdY[4] = {}, fwdZ[4] = {};
+    alignas(16) float sideX[4] = {}, sideY[4] = {}, sideZ[4] = {}, groundX[4] = {}, groundY[4] = {}, groundZ[4] = {};
+    alignas(16) float radius[4] = {}, exX[4] = {}, exY[4] = {}, load[4] = {}, brakeAndRolling[4] = {}, damping[4] = {};
+    CurveLanes fc, sc;
+    int lanes = 0;
+    bool grounded[4] = {false, false, false, false};
+};
+
 glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
     if (!s.ground) return glm::vec3(0.0f);
     return physics_detail::toGlm(s.ground->getVelocityInLocalPoint(toBt(p) - s.ground->getCenterOfMassPosition()));
@@ -97,14 +113,16 @@ glm::vec3 groundVelocityAt(const WheelState& s, const glm::vec3& p) {
 }  // namespace
 
 struct WheelSolver::Step {
-    btRigidBody& rb;
-    BodyRecord& body;
-    bool dynamic;
-    float dt;
+    btRigidBody* rb = nullptr;
+    BodyRecord* body = nullptr;
+    bool dynamic = false;
+    bool movingGround = false;  // a wheel stands on a body that moves: solved in the bodies' order
+    float dt = 0.0f;
     Motion m;
-    std::vector<WheelState>& states;
-    const MovingBoxes& moving;  // for the ground rays
-    std::vector<Rows>& rows;    // per wheel, from prepareSubsteps
+    Columns3 invInertia{};          // m.invInertia in registers, from prepareSubsteps
+    std::vector<WheelState> states;
+    std::vector<Rows> rows;         // per wheel, from prepareSubsteps
+    std::vector<GripLanes> grip;    // per four wheels, from prepareSubsteps
     int substeps = 1;
     float h = 0.0f;  // sub-step length, s
 };
@@ -137,11 +155,41 @@ void WheelSolver::run(PhysicsWorld& world, const std::vector<WheelCollider*>& wh
     // The boxes stay where they are through the wheels' work (it changes velocities only).
     thread_local MovingBoxes moving;
     moving.build(world.bulletWorld().movable());
-    for (std::size_t i = 0; i < used; ++i) WheelSolver::solveBody(world, *groups[i].first, groups[i].second, moving, dt);
+    thread_local std::vector<std::unique_ptr<Step>> steps;
+    while (steps.size() < used) steps.push_back(std::make_unique<Step>());
+    // Bodies on still ground do not reach each other through the wheels, so their
+    // sub-steps may run side by side, in any order; bodies with as many sub-steps
+    // go together, so that none is left running its last ones alone. A body on
+    // moving ground reads that ground's velocity and pushes it back, so it waits
+    // for the bodies before it and is solved before the ones after it, as in the
+    // plain order.
+    thread_local std::vector<Step*> pending;
+    pending.clear();
+    const auto flush = [&] {
+        std::stable_sort(pending.begin(), pending.end(), [](const Step* a, const Step* b) { return a->substeps > b->substeps; });
+        for (std::size_t first = 0; first < pending.size(); first += kBatch)
+            solveBatch(pending.data() + first, static_cast<int>(std::min<std::size_t>(kBatch, pending.size() - first)));
+        pending.clear();
+    };
+    for (std::size_t i = 0; i < used; ++i) {
+        Step& step = *steps[i];
+        const std::vector<WheelCollider*>& bodyWheels = groups[i].second;
+        if (!begin(step, *groups[i].first, bodyWheels, dt)) continue;
+        castRays(world, step, bodyWheels, moving);
+        if (step.movingGround) flush();
+        loadSuspension(step);
+        prepareSubsteps(step);
+        if (step.movingGround) {
+            Step* alone = &step;
+            solveBatch(&alone, 1);
+            continue;
+        }
+        pending.push_back(&step);
+    }
+    flush();
 }
 
-void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::vector<WheelCollider*>& wheels,
-                            const MovingBoxes& moving, float dt) {
+bool WheelSolver::begin(Step& step, BodyRecord& body, const std::vector<WheelCollider*>& wheels, float dt) {
     btRigidBody& rb = *body.rb;
     const bool dynamic = !body.kinematic;
     if (dynamic && !rb.isActive()) {
@@ -149,13 +197,14 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         const bool driven = std::any_of(wheels.begin(), wheels.end(), [](const WheelCollider* w) {
             return std::isfinite(w->motorTorque) && w->motorTorque != 0.0f;
         });
-        if (!driven) return;
+        if (!driven) return false;
         rb.activate(true);
     }
-    thread_local std::vector<WheelState> states;
-    states.clear();
-    thread_local std::vector<Rows> rows;
-    Step step{rb, body, dynamic, dt, Motion{}, states, moving, rows};
+    step.rb = &rb;
+    step.body = &body;
+    step.dynamic = dynamic;
+    step.dt = dt;
+    step.m = Motion{};
     step.m.v = physics_detail::toGlm(rb.getLinearVelocity());
     step.m.w = physics_detail::toGlm(rb.getAngularVelocity());
     step.m.com = physics_detail::toGlm(rb.getCenterOfMassPosition());
@@ -163,60 +212,62 @@ void WheelSolver::solveBody(PhysicsWorld& world, BodyRecord& body, const std::ve
         step.m.invMass = rb.getInvMass();
         step.m.invInertia = toGlm(rb.getInvInertiaTensorWorld());
     }
-
-    loadSuspension(world, step, wheels);
-    const float speed = glm::length(step.m.v);
-    const WheelCollider& first = *wheels.front();
-    const int substeps = speed < first.substepThreshold_ ? first.substepsBelow_ : first.substepsAbove_;
-    step.substeps = std::clamp(substeps, 1, 50);
-    step.h = dt / static_cast<float>(step.substeps);
-    prepareSubsteps(step);
-    for (int i = 0; i < step.substeps; ++i) {
-        limitGrip(step);
-        solveRows(step);
-    }
-    writeBack(step);
+    return true;
 }
 
-void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vector<WheelCollider*>& wheels) {
-    Motion& m = step.m;
-    const bool dynamic = step.dynamic;
-    const float dt = step.dt;
+void WheelSolver::castRays(PhysicsWorld& world, Step& step, const std::vector<WheelCollider*>& wheels,
+                           const MovingBoxes& moving) {
     const CollisionMatrix& matrix = world.collisionMatrix();
     SteppingWorld& bw = world.bulletWorld();
+    step.states.clear();
+    step.movingGround = false;
     for (WheelCollider* w : wheels) {
         WheelState s{w};
         s.radius = positiveOr(w->radius, 0.01f);
         s.inertia = 0.5f * positiveOr(w->mass, 1.0f) * s.radius * s.radius;
-        const float travel = std::max(0.0f, finiteOr(w->suspensionDistance, 0.0f));
+        s.travel = std::max(0.0f, finiteOr(w->suspensionDistance, 0.0f));
         const Transform& t = w->transform();
-        const glm::vec3 up = t.up();
-        const glm::vec3 top = t.transformPoint(finite(w->center) ? w->center : glm::vec3(0.0f));
+        s.up = t.up();
+        s.top = t.transformPoint(finite(w->center) ? w->center : glm::vec3(0.0f));
         RaycastHit hit;
-        const bool found = castShortRay(bw, step.moving, top, -up, travel + s.radius, matrix.mask(w->object().layer()), &step.rb, hit);
+        const bool found = castShortRay(bw, moving, s.top, -s.up, s.travel + s.radius, matrix.mask(w->object().layer()), step.rb, hit);
         w->grounded_ = found;
-        if (!found) {
+        if (found) {
+            s.grounded = true;
+            s.point = hit.point;
+            s.normal = hit.normal;
+            s.distance = hit.distance;
+            s.collider = hit.collider;
+            if (hit.rigidbody) s.ground = hit.rigidbody->bulletBody();
+            if (s.ground) step.movingGround = true;
+        } else {
             w->compression_ = 0.0f;
             w->hit_ = WheelHit{};
-            step.states.push_back(s);
-            continue;
         }
-        const float overlap = travel + s.radius - hit.distance;
+        step.states.push_back(s);
+    }
+}
+
+void WheelSolver::loadSuspension(Step& step) {
+    Motion& m = step.m;
+    const bool dynamic = step.dynamic;
+    const float dt = step.dt;
+    for (WheelState& s : step.states) {
+        if (!s.grounded) continue;
+        WheelCollider* w = s.wheel;
+        const float travel = s.travel;
+        const glm::vec3& up = s.up;
+        const float overlap = travel + s.radius - s.distance;
         w->compression_ = std::clamp(overlap, 0.0f, travel);
-        s.grounded = true;
-        s.point = hit.point;
         s.arm = s.point - m.com;
-        s.normal = hit.normal;
-        s.collider = hit.collider;
-        if (hit.rigidbody) s.ground = hit.rigidbody->bulletBody();
         // The damper works on the rate at which the strut shortens: the strut top
         // closing on the ground along its normal, seen along the (maybe tilted)
         // strut. Motion along the ground never compresses it, however the body
         // pitches. The damper sees the motion without this step's gravity: a car at
         // rest has none, so its springs alone carry it.
-        const glm::vec3 topVelocity = m.at(top - m.com) - groundVelocityAt(s, top) - step.body.gravityStep;
-        const float strutCosine = std::max(glm::dot(hit.normal, up), kMinStrutCosine);
-        const float compressionSpeed = -glm::dot(topVelocity, hit.normal) / strutCosine;
+        const glm::vec3 topVelocity = m.at(s.top - m.com) - groundVelocityAt(s, s.top) - step.body->gravityStep;
+        const float strutCosine = std::max(glm::dot(s.normal, up), kMinStrutCosine);
+        const float compressionSpeed = -glm::dot(topVelocity, s.normal) / strutCosine;
         const JointSpring& spring = w->suspensionSpring;
         const float target = std::clamp(finiteOr(spring.targetPosition, 0.5f), 0.0f, 1.0f) * travel;
         float force = std::max(0.0f, finiteOr(spring.spring, 0.0f)) * (w->compression_ - target) +
@@ -237,6 +288,7 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
             m.push(s.normal * impulse, s.arm);
             s.groundImpulse -= s.normal * impulse;
         }
+        const Transform& t = w->transform();
         const glm::vec3 heading = angleAxis(finiteOr(w->steerAngle, 0.0f), up) * t.forward();
         glm::vec3 fwd = heading - s.normal * glm::dot(s.normal, heading);
         if (glm::dot(fwd, fwd) < 1e-8f) fwd = glm::cross(t.right(), s.normal);  // rolling along a wall
@@ -247,11 +299,16 @@ void WheelSolver::loadSuspension(PhysicsWorld& world, Step& step, const std::vec
             s.invLong = m.inverseMassAlong(s.arm, s.fwd) + gLong;
             s.invLat = m.inverseMassAlong(s.arm, s.side) + gLong;
         }
-        step.states.push_back(s);
     }
 }
 
 void WheelSolver::prepareSubsteps(Step& step) {
+    const float speed = glm::length(step.m.v);
+    const WheelCollider& first = *step.states.front().wheel;
+    const int substeps = speed < first.substepThreshold_ ? first.substepsBelow_ : first.substepsAbove_;
+    step.substeps = std::clamp(substeps, 1, 50);
+    step.h = step.dt / static_cast<float>(step.substeps);
+    step.invInertia = Columns3::of(step.m.invInertia);
     const float h = step.h;
     // The ground's velocity too: it changes only when the wheels push it back, after the step.
     step.rows.clear();
@@ -269,40 +326,102 @@ void WheelSolver::prepareSubsteps(Step& step) {
         s.damping = std::max(0.0f, finiteOr(w.wheelDampingRate, 0.0f));
         s.spinShare = s.radius * s.radius / s.inertia;
     }
+    step.grip.assign((step.states.size() + 3) / 4, GripLanes{});
+    for (std::size_t i = 0; i < step.states.size(); ++i) {
+        const WheelState& s = step.states[i];
+        GripLanes& g = step.grip[i / 4];
+        const int lane = static_cast<int>(i % 4);
+        const glm::vec3 ground = step.rows[i].ground.vec();
+        g.armX[lane] = s.arm.x, g.armY[lane] = s.arm.y, g.armZ[lane] = s.arm.z;
+        g.fwdX[lane] = s.fwd.x, g.fwdY[lane] = s.fwd.y, g.fwdZ[lane] = s.fwd.z;
+        g.sideX[lane] = s.side.x, g.sideY[lane] = s.side.y, g.sideZ[lane] = s.side.z;
+        g.groundX[lane] = ground.x, g.groundY[lane] = ground.y, g.groundZ[lane] = ground.z;
+        g.radius[lane] = s.radius, g.exX[lane] = s.exX, g.exY[lane] = s.exY, g.load[lane] = s.load;
+        g.brakeAndRolling[lane] = s.brakeAndRolling, g.damping[lane] = s.damping;
+        g.fc.set(lane, s.fc);
+        g.sc.set(lane, s.sc);
+        g.grounded[lane] = s.grounded;
+        g.lanes = lane + 1;
+    }
+}
+
+void WheelSolver::solveBatch(Step* const* steps, int count) {
+    int most = 0;
+    for (int c = 0; c < count; ++c) most = std::max(most, steps[c]->substeps);
+    Step* active[kBatch];
+    for (int k = 0; k < most; ++k) {
+        int n = 0;
+        for (int c = 0; c < count; ++c) {
+            if (k >= steps[c]->substeps) continue;
+            limitGrip(*steps[c]);
+            active[n++] = steps[c];
+        }
+        switch (n) {
+            case 1: solveRows<1>(active); break;
+            case 2: solveRows<2>(active); break;
+            case 3: solveRows<3>(active); break;
+            default: solveRows<4>(active); break;
+        }
+    }
+    for (int c = 0; c < count; ++c) writeBack(*steps[c]);
 }
 
 void WheelSolver::limitGrip(Step& step) {
-    const Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
-    const float h = step.h;
-    for (std::size_t i = 0; i < step.states.size(); ++i) {
-        WheelState& s = step.states[i];
-        WheelCollider& wheel = *s.wheel;
-        wheel.omega_ += s.spinUp;
-        s.lamX = s.lamY = s.lamBrake = 0.0f;
-        s.boundBrake = (s.brakeAndRolling + s.damping * std::fabs(wheel.omega_)) * h;
-        if (!s.grounded) continue;
-        const Rows& r = step.rows[i];
-        const Lanes3 body = v + cross(w, r.arm);
-        const Lanes3 rel = s.ground ? body - r.ground : body;
-        const float vLong = dot(rel, r.fwd), vLat = dot(rel, r.side);
-        const float surface = wheel.omega_ * s.radius;
-        s.forwardSlip = (surface - vLong) / std::max({std::fabs(vLong), std::fabs(surface), kSlipFloor});
-        s.sidewaysSlip = std::atan(vLat / std::max(std::fabs(vLong), kSlipFloor));
+    // Four wheels at a time, each in its own lane with the arithmetic it would get alone.
+    const glm::vec3& bodyV = step.m.v;
+    const glm::vec3& bodyW = step.m.w;
+    const Lanes4 vx(bodyV.x), vy(bodyV.y), vz(bodyV.z), wx(bodyW.x), wy(bodyW.y), wz(bodyW.z), h(step.h);
+    const Lanes4 zero, one(1.0f), floor(kSlipFloor), tiny(1e-6f), staticSpeed(kStaticSpeed);
+    for (std::size_t chunk = 0; chunk < step.grip.size(); ++chunk) {
+        const GripLanes& g = step.grip[chunk];
+        const auto lanes = [](const float* f) { return Lanes4::load(f); };
+        const Lanes4 armX = lanes(g.armX), armY = lanes(g.armY), armZ = lanes(g.armZ);
+        WheelState* states = step.states.data() + chunk * 4;
+        alignas(16) float spin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int l = 0; l < g.lanes; ++l) {
+            WheelState& s = states[l];
+            s.wheel->omega_ += s.spinUp;
+            spin[l] = s.wheel->omega_;
+            s.lamX = s.lamY = s.lamBrake = 0.0f;
+        }
+        const Lanes4 omega = Lanes4::load(spin);
+        alignas(16) float boundBrake[4];
+        ((lanes(g.brakeAndRolling) + lanes(g.damping) * abs(omega)) * h).store(boundBrake);
+        // The contact's velocity: the body's at the arm (v + w x arm) less the ground's.
+        const Lanes4 relX = vx + (wy * armZ - armY * wz) - lanes(g.groundX);
+        const Lanes4 relY = vy + (wz * armX - armZ * wx) - lanes(g.groundY);
+        const Lanes4 relZ = vz + (wx * armY - armX * wy) - lanes(g.groundZ);
+        const Lanes4 vLong = relX * lanes(g.fwdX) + relY * lanes(g.fwdY) + relZ * lanes(g.fwdZ);
+        const Lanes4 vLat = relX * lanes(g.sideX) + relY * lanes(g.sideY) + relZ * lanes(g.sideZ);
+        const Lanes4 surface = omega * lanes(g.radius);
+        const Lanes4 forwardSlip = (surface - vLong) / maxOf(maxOf(abs(vLong), abs(surface)), floor);
+        alignas(16) float angle[4];
+        (vLat / maxOf(abs(vLong), floor)).store(angle);
+        for (int l = 0; l < 4; ++l) angle[l] = g.grounded[l] ? std::atan(angle[l]) : 0.0f;
+        const Lanes4 sidewaysSlip = Lanes4::load(angle);
         // Combined slip: each slip in units of its extremum slip, one curve value
         // for the length, shared out by direction.
-        const float exX = s.exX, exY = s.exY;
-        const float nx = s.forwardSlip / exX, ny = s.sidewaysSlip / exY;
-        const float rho = std::sqrt(nx * nx + ny * ny);
-        float gripX = 0.0f, gripY = 0.0f;
-        if (rho > 1e-6f) {
-            gripX = std::fabs(nx) / rho * s.fc.evaluate(rho * exX);
-            gripY = std::fabs(ny) / rho * s.sc.evaluate(rho * exY);
+        const Lanes4 nx = forwardSlip / lanes(g.exX), ny = sidewaysSlip / lanes(g.exY);
+        const Lanes4 rho = sqrt(nx * nx + ny * ny);
+        const Mask4 slipping = rho > tiny;
+        Lanes4 gripX = select(slipping, abs(nx) / rho * g.fc.evaluate(rho * lanes(g.exX)), zero);
+        Lanes4 gripY = select(slipping, abs(ny) / rho * g.sc.evaluate(rho * lanes(g.exY)), zero);
+        const Lanes4 hold = clamp01(one - sqrt(relX * relX + relY * relY + relZ * relZ) / staticSpeed);
+        gripX = maxOf(gripX, hold * lanes(g.fc.peak));
+        gripY = maxOf(gripY, hold * lanes(g.sc.peak));
+        alignas(16) float fs[4], boundX[4], boundY[4];
+        forwardSlip.store(fs);
+        (gripX * lanes(g.load) * h).store(boundX);
+        (gripY * lanes(g.load) * h).store(boundY);
+        for (int l = 0; l < g.lanes; ++l) {
+            WheelState& s = states[l];
+            s.boundBrake = boundBrake[l];
+            if (!s.grounded) continue;
+            s.forwardSlip = fs[l];
+            s.sidewaysSlip = angle[l];
+            s.boundX = boundX[l];
+            s.boundY = boundY[l];
         }
-        const float hold = clamp01(1.0f - std::sqrt(dot(rel, rel)) / kStaticSpeed);  // glm::length
-        gripX = std::max(gripX, hold * s.fc.peak);
-        gripY = std::max(gripY, hold * s.sc.peak);
-        s.boundX = gripX * s.load * h;
-        s.boundY = gripY * s.load * h;
     }
     for (WheelState& s : step.states) {
         // A brake that can stop the spin and resist the most the tyre can pass
@@ -313,67 +432,87 @@ void WheelSolver::limitGrip(Step& step) {
     }
 }
 
-void WheelSolver::solveRows(Step& step) {
-    // The body's motion in SSE registers, like the wheels' rows. It is worked on in
-    // locals and stored once: through references the compiler must assume that
-    // each wheel's spin written back may be the body's velocity and load
-    // everything again after it.
-    const std::vector<Rows>& rows = step.rows;
-    Lanes3 v = Lanes3::of(step.m.v), w = Lanes3::of(step.m.w);
-    const Columns3 invInertia = Columns3::of(step.m.invInertia);
-    const float invMass = step.m.invMass;
-    const auto sliding = [&](const WheelState& s, const Rows& r) {
+namespace {
+
+// One wheel's rows in one pass, on the body's motion `v` and `w` held in registers.
+[[gnu::always_inline]] inline void solveWheelRows(WheelState& s, const Rows& r, float& spin, bool dynamic, Lanes3& v,
+                                                  Lanes3& w, const Columns3& invInertia, float invMass) {
+    const auto sliding = [&] {
         const Lanes3 body = v + cross(w, r.arm);
         return s.ground ? body - r.ground : body;
     };
-    const auto push = [&](Lanes3 impulse, const Rows& r) {
+    const auto push = [&](Lanes3 impulse) {
         v = v + impulse * invMass;
         w = w + invInertia * cross(r.arm, impulse);
     };
-    const bool dynamic = step.dynamic;
-    for (int it = 0; it < kIterations; ++it) {
-        for (std::size_t i = 0; i < step.states.size(); ++i) {
-            WheelState& s = step.states[i];
-            const Rows& r = rows[i];
-            float omega = s.wheel->omega_;
-            if (s.grounded && dynamic) {
-                // Longitudinal: the tyre surface towards the road speed (body and spin together).
-                const float u = omega * s.radius - dot(sliding(s, r), r.fwd);
-                const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
-                float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
-                float d = next - s.lamX;
-                s.lamX = next;
-                push(r.fwd * d, r);
-                if (s.ground) s.groundImpulse -= s.fwd * d;  // only a moving ground takes it back
-                if (!s.locked) omega -= d * s.radius / s.inertia;
-                // Lateral: stop the sideways slide.
-                if (s.invLat > 0.0f) {
-                    const float vLat = dot(sliding(s, r), r.side);
-                    next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
-                    d = next - s.lamY;
-                    s.lamY = next;
-                    push(r.side * d, r);
-                    if (s.ground) s.groundImpulse -= s.side * d;
-                }
-            }
-            // Brake, rolling resistance and damping hold the spin towards zero.
-            if (!s.locked) {
-                const float next = std::clamp(s.lamBrake - omega * s.inertia, -s.boundBrake, s.boundBrake);
-                omega += (next - s.lamBrake) / s.inertia;
-                s.lamBrake = next;
-            }
-            s.wheel->omega_ = omega;
+    float omega = spin;
+    if (s.grounded && dynamic) {
+        // Longitudinal: the tyre surface towards the road speed (body and spin together).
+        const float u = omega * s.radius - dot(sliding(), r.fwd);
+        const float k = s.invLong + (s.locked ? 0.0f : s.spinShare);
+        float next = k > 0.0f ? std::clamp(s.lamX + u / k, -s.boundX, s.boundX) : s.lamX;
+        float d = next - s.lamX;
+        s.lamX = next;
+        push(r.fwd * d);
+        if (s.ground) s.groundImpulse -= s.fwd * d;  // only a moving ground takes it back
+        if (!s.locked) omega -= d * s.radius / s.inertia;
+        // Lateral: stop the sideways slide.
+        if (s.invLat > 0.0f) {
+            const float vLat = dot(sliding(), r.side);
+            next = std::clamp(s.lamY - vLat / s.invLat, -s.boundY, s.boundY);
+            d = next - s.lamY;
+            s.lamY = next;
+            push(r.side * d);
+            if (s.ground) s.groundImpulse -= s.side * d;
         }
     }
-    step.m.v = v.vec();
-    step.m.w = w.vec();
+    // Brake, rolling resistance and damping hold the spin towards zero.
+    if (!s.locked) {
+        const float next = std::clamp(s.lamBrake - omega * s.inertia, -s.boundBrake, s.boundBrake);
+        omega += (next - s.lamBrake) / s.inertia;
+        s.lamBrake = next;
+    }
+    spin = omega;
+}
+
+}  // namespace
+
+template <int N>
+void WheelSolver::solveRows(Step* const* steps) {
+    // Each body's motion in SSE registers, like the wheels' rows. It is worked on in
+    // locals and stored once: through references the compiler must assume that
+    // each wheel's spin written back may be the body's velocity and load
+    // everything again after it. The bodies take turns wheel by wheel, each in
+    // its own order, so each gets exactly the arithmetic it would get alone.
+    Lanes3 v[N], w[N];
+    std::size_t wheels = 0;
+    for (int c = 0; c < N; ++c) {
+        v[c] = Lanes3::of(steps[c]->m.v);
+        w[c] = Lanes3::of(steps[c]->m.w);
+        wheels = std::max(wheels, steps[c]->states.size());
+    }
+    for (int it = 0; it < kIterations; ++it) {
+        for (std::size_t i = 0; i < wheels; ++i) {
+#pragma GCC unroll 4
+            for (int c = 0; c < N; ++c) {
+                Step& step = *steps[c];
+                if (i >= step.states.size()) continue;
+                WheelState& s = step.states[i];
+                solveWheelRows(s, step.rows[i], s.wheel->omega_, step.dynamic, v[c], w[c], step.invInertia, step.m.invMass);
+            }
+        }
+    }
+    for (int c = 0; c < N; ++c) {
+        steps[c]->m.v = v[c].vec();
+        steps[c]->m.w = w[c].vec();
+    }
 }
 
 void WheelSolver::writeBack(Step& step) {
     const bool dynamic = step.dynamic;
     if (dynamic) {
-        step.rb.setLinearVelocity(toBt(step.m.v));
-        step.rb.setAngularVelocity(toBt(step.m.w));
+        step.rb->setLinearVelocity(toBt(step.m.v));
+        step.rb->setAngularVelocity(toBt(step.m.w));
     }
     for (WheelState& s : step.states) {
         WheelCollider& w = *s.wheel;
