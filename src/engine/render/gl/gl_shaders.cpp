@@ -101,14 +101,15 @@ float sunShadow(vec3 n, float ndl) {
     vec4 s = uLightViewProjection * vec4(p, 1.0);
     vec3 c = s.xyz / s.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    // Each filtered tap already weighs 2x2 texels, so taps 2 texels apart cover
+    // the kernel's (2r + 2)-texel square with (r + 1)^2 taps, not (2r + 1)^2.
     float sum = 0.0;
-    float taps = 0.0;
-    for (int y = -uShadowRadius; y <= uShadowRadius; ++y)
-        for (int x = -uShadowRadius; x <= uShadowRadius; ++x) {
-            sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0005));
-            taps += 1.0;
+    for (int y = 0; y <= uShadowRadius; ++y)
+        for (int x = 0; x <= uShadowRadius; ++x) {
+            vec2 offset = vec2(2 * x - uShadowRadius, 2 * y - uShadowRadius);
+            sum += texture(uShadowMap, vec3(c.xy + offset * uShadowTexel, c.z - 0.0005));
         }
-    float lit = sum / taps;
+    float lit = sum / float((uShadowRadius + 1) * (uShadowRadius + 1));
     float fade = clamp((length(vWorldPos - uCameraPos) - 0.85 * uShadowDistance) / (0.15 * uShadowDistance), 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
@@ -336,9 +337,10 @@ float clouds(vec2 p) {
 
 void main() {
     vec3 dir = normalize(vRay);
-    vec3 color;
-    if (dir.y >= 0.0) color = mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6));
-    else color = mix(uSkyHorizon, uGround, clamp(pow(-dir.y, 0.4) * 1.5, 0.0, 1.0));
+    // One pow for both halves: the lanes would run both sides of a branch.
+    bool up = dir.y >= 0.0;
+    float t = pow(abs(dir.y), up ? 0.6 : 0.4);
+    vec3 color = up ? mix(uSkyHorizon, uSkyTop, t) : mix(uSkyHorizon, uGround, clamp(t * 1.5, 0.0, 1.0));
     float toSun = 0.0;
     float sun8 = 0.0;
     if (uSunPresent != 0) {
