@@ -10,11 +10,15 @@
 // The CPU column is the time of the program's own thread (game, frame building
 // and the rasteriser's vertex work, which runs on the calling thread), steadier
 // than wall time on a shared machine; the rasteriser's own threads are not in it.
+// "processCpuMs" is the CPU time of every thread of the process per frame, the
+// rasteriser's included: the work a frame asks of the machine, which a busy
+// machine turns into wall time by how many cores it has left.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -40,6 +44,12 @@
 namespace {
 
 constexpr float kStep = 0.02f;
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_ProvingGroundFrame(benchmark::State& state) {
     engine::platform::Window* w = bench::benchWindow();
@@ -104,6 +114,7 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
         w->swap();
     }
     std::vector<double> frameMs, swapMs;
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         drive(t);
         t += kStep;
@@ -116,6 +127,7 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1000.0);
     }
+    const double cpuSeconds = processCpuSeconds() - cpuStart;
     std::sort(frameMs.begin(), frameMs.end());
     const double median = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
     const double worst = frameMs.empty() ? 0.0 : frameMs.back();
@@ -124,6 +136,7 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
     std::sort(swapMs.begin(), swapMs.end());
     // Handing the picture to the display (and, without a GPU, the wait for the rasteriser's threads to finish it).
     state.counters["swapMedianMs"] = swapMs.empty() ? 0.0 : swapMs[swapMs.size() / 2];
+    state.counters["processCpuMs"] = frameMs.empty() ? 0.0 : cpuSeconds * 1000.0 / static_cast<double>(frameMs.size());
     state.counters["worstOverMedian"] = median > 0.0 ? worst / median : 0.0;
     engine::quality::setLevel(savedLevel);
 }

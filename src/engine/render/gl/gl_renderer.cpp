@@ -90,13 +90,16 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 bool GlRenderer::init(std::string& error) {
     // Every variant is built here, before the first frame, never on the way.
     const std::string version = "#version 330 core\n", instanced = version + "#define INSTANCED 1\n";
-    const bool built = lit_.build("lit", (version + shaders::kLitVertexBody).c_str(), shaders::kLitFragment) &&
-                       litInstanced_.build("lit instanced", (instanced + shaders::kLitVertexBody).c_str(), shaders::kLitFragment) &&
+    // The plainest lit variant stands for all of them: if it builds, the source is sound.
+    const bool built = lit_.get(0) != nullptr && lit_.get(lit_feature::kInstanced) != nullptr &&
                        shadow_.build("shadow", (version + shaders::kShadowVertexBody).c_str(), shaders::kShadowFragment) &&
                        shadowInstanced_.build("shadow instanced", (instanced + shaders::kShadowVertexBody).c_str(), shaders::kShadowFragment) &&
-                       sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
+                       sky_.build("sky", shaders::kSkyVertex, (version + shaders::kSkyFragmentBody).c_str()) &&
+                       skyClouds_.build("sky with clouds", shaders::kSkyVertex, (version + "#define CLOUDS 1\n" + shaders::kSkyFragmentBody).c_str()) &&
                        post_.build("post", shaders::kFullScreenVertex, shaders::kPostFragment) &&
-                       ui_.build("ui", shaders::kUiVertex, shaders::kUiFragment) &&
+                       ui_[0].build("ui", shaders::kUiVertex, (version + shaders::kUiFragmentBody).c_str()) &&
+                       ui_[1].build("ui colour", shaders::kUiVertex, (version + "#define TEXTURE_COLOUR 1\n" + shaders::kUiFragmentBody).c_str()) &&
+                       ui_[2].build("ui coverage", shaders::kUiVertex, (version + "#define TEXTURE_COVERAGE 1\n" + shaders::kUiFragmentBody).c_str()) &&
                        sprite_.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
                        ribbon_.build("ribbon", shaders::kRibbonVertex, shaders::kRibbonFragment);
     if (!built) {
@@ -187,7 +190,7 @@ bool GlRenderer::init(std::string& error) {
 
     log::info(str("OpenGL: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
-    warmUp();
+    warmUp(quality::settings());
     return true;
 }
 
@@ -294,15 +297,24 @@ void GlRenderer::unbindInstanceMatrices() {
     for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
 }
 
-void GlRenderer::warmUp() {
-    const WarmUpFrame warm;
+GlRenderer::VariantLevel GlRenderer::variantLevel(const quality::Settings& level) {
+    return {level.shadowMapSize > 0 && level.shadowDistance > 0.0f, level.surfaceDetail, level.skyDetail > 0};
+}
+
+void GlRenderer::warmUp(const quality::Settings& level) {
+    const WarmUpFrame warm(level);
+    warming_ = true;
     render(warm.frame());
+    warming_ = false;
+    warmed_ = variantLevel(level);
     glFinish();
     // Its textures and mesh go with it; the GPU copies would only wait to be released.
     cache_.endFrame(0);
 }
 
 void GlRenderer::render(const FrameSubmission& frame) {
+    // A new quality level builds its variants here, in the frame that switches, not one by one as they are met.
+    if (!warming_ && variantLevel(frame.quality) != warmed_) warmUp(frame.quality);
     screen_ = glm::max(glm::ivec2(frame.screen), glm::ivec2(1));
     const float scale = std::isfinite(frame.quality.renderScale) ? std::clamp(frame.quality.renderScale, 0.25f, 1.0f) : 1.0f;
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(screen_) * scale)), glm::ivec2(1));
@@ -410,9 +422,11 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
         case CameraClear::Nothing: break;
     }
     const bool shadows = pass.shadow.enabled && !pass.shadow.casters.empty() && shadowMap_.size() > 0;
-    setCameraUniforms(litInstanced_, frame, pass, shadows);
-    setCameraUniforms(lit_, frame, pass, shadows);
-    surface_ = &lit_;
+    passFrame_ = &frame;
+    pass_ = &pass;
+    passShadows_ = shadows;
+    ++passSerial_;
+    surface_ = nullptr;
     glActiveTexture(GL_TEXTURE0 + kTextureUnitShadow);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
     glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
@@ -433,8 +447,6 @@ void GlRenderer::drawCamera(const FrameSubmission& frame, const CameraPass& pass
     // Marks lie on the road, under anything see-through above it.
     if (!pass.ribbons.empty()) drawRibbons(frame, pass);
     if (!pass.transparent.empty()) {
-        lit_.use();
-        surface_ = &lit_;
         glEnable(GL_CULL_FACE);
         drawSurfaces(frame, pass, pass.transparent, false);
     }
@@ -457,10 +469,8 @@ void GlRenderer::setCameraUniforms(Program& p, const FrameSubmission& frame, con
     p.set("uSunPresent", frame.sun.present ? 1 : 0);
     p.set("uSunDirection", frame.sun.direction);
     p.set("uSunRadiance", frame.sun.radiance);
-    p.set("uSurfaceDetail", frame.quality.surfaceDetail ? 1 : 0);
     p.set("uTexture", kTextureUnitBase);
     p.set("uShadowMap", kTextureUnitShadow);
-    p.set("uShadows", shadows ? 1 : 0);
     p.set("uLightCount", 0);
     p.set("uContactCount", 0);
     if (shadows) {
@@ -475,10 +485,18 @@ void GlRenderer::setCameraUniforms(Program& p, const FrameSubmission& frame, con
     }
 }
 
-void GlRenderer::useSurfaceProgram(Program& p) {
-    if (surface_ == &p) return;
-    p.use();
-    surface_ = &p;
+Program* GlRenderer::useLit(std::uint32_t features) {
+    LitPrograms::Entry* e = lit_.get(features);
+    if (!e) return nullptr;
+    Program* p = &e->program;
+    if (e->cameraPass != passSerial_) {
+        setCameraUniforms(*p, *passFrame_, *pass_, passShadows_);
+        e->cameraPass = passSerial_;
+    } else if (surface_ != p) {
+        p->use();
+    }
+    surface_ = p;
+    return p;
 }
 
 void GlRenderer::drawRibbons(const FrameSubmission& frame, const CameraPass& pass) {
@@ -558,16 +576,18 @@ void GlRenderer::drawSprites(const FrameSubmission& frame, const CameraPass& pas
 }
 
 void GlRenderer::drawSky(const FrameSubmission& frame, const CameraPass& pass) {
-    sky_.use();
-    sky_.set("uInverseViewProjection", glm::inverse(pass.view.viewProjection));
-    sky_.set("uSkyTop", frame.environment.skyTop);
-    sky_.set("uSkyHorizon", frame.environment.skyHorizon);
-    sky_.set("uGround", frame.environment.ground);
-    sky_.set("uSunPresent", frame.sun.present ? 1 : 0);
-    sky_.set("uSunDirection", frame.sun.direction);
-    sky_.set("uSunRadiance", frame.sun.radiance);
-    sky_.set("uCloudOctaves", std::clamp(frame.quality.skyDetail, 0, 8));
-    sky_.set("uCloudNoise", kTextureUnitBase);
+    const int octaves = std::clamp(frame.quality.skyDetail, 0, 8);
+    Program& sky = octaves > 0 ? skyClouds_ : sky_;
+    sky.use();
+    sky.set("uInverseViewProjection", glm::inverse(pass.view.viewProjection));
+    sky.set("uSkyTop", frame.environment.skyTop);
+    sky.set("uSkyHorizon", frame.environment.skyHorizon);
+    sky.set("uGround", frame.environment.ground);
+    sky.set("uSunPresent", frame.sun.present ? 1 : 0);
+    sky.set("uSunDirection", frame.sun.direction);
+    sky.set("uSunRadiance", frame.sun.radiance);
+    sky.set("uCloudOctaves", octaves);
+    sky.set("uCloudNoise", kTextureUnitBase);
     glActiveTexture(GL_TEXTURE0 + kTextureUnitBase);
     glBindTexture(GL_TEXTURE_2D, cloudTexture_);
     glEnable(GL_DEPTH_TEST);
@@ -578,8 +598,7 @@ void GlRenderer::drawSky(const FrameSubmission& frame, const CameraPass& pass) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    lit_.use();
-    surface_ = &lit_;
+    surface_ = nullptr;
 }
 
 void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst) {
@@ -625,20 +644,21 @@ void GlRenderer::setInstanceUniforms(const FrameSubmission& frame, const RenderI
     }
 }
 
-void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m) {
+void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m, GLuint tex) {
     surface_->set("uBaseColor", m.baseColor);
     surface_->set("uEmission", m.emission);
-    surface_->set("uSmoothness", m.smoothness);
-    surface_->set("uClearCoat", m.clearCoat);
-    surface_->set("uMarkingLanes", m.markingLanes);
+    // The highlight's exponent and its energy-keeping scale, once per draw rather than per pixel.
+    const float shininess = std::exp2(1.0f + 11.0f * m.smoothness);
+    surface_->set("uShininess", shininess);
+    surface_->set("uSpecularNorm", (shininess + 8.0f) / (8.0f * 3.14159265f));
+    if (m.clearCoat > 0.0f) surface_->set("uClearCoat", m.clearCoat);
     if (m.markingLanes > 0) {
+        surface_->set("uMarkingLanes", m.markingLanes);
         surface_->set("uMarkingScale", m.markingScale);
         surface_->set("uMarkingAlongU", m.markingAlongU ? 1 : 0);
     }
-    const GLuint tex = m.texture ? cache_.texture(*m.texture) : 0;
     const bool world = tex && m.worldTiling > 0.0f;
-    surface_->set("uHasTexture", tex ? 1 : 0);
-    surface_->set("uWorldTiling", world ? m.worldTiling : 0.0f);
+    if (world) surface_->set("uWorldTiling", m.worldTiling);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
     glBindSampler(kTextureUnitBase, world ? surfaceSampler_ : 0);
 }
@@ -646,20 +666,21 @@ void GlRenderer::setMaterialUniforms(const ResolvedMaterial& m) {
 void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list, bool instancing) {
     (void)pass;
     std::uint32_t lastInstance = UINT32_MAX;
+    const Program* lastProgram = nullptr;
+    const bool detail = frame.quality.surfaceDetail;
     auto single = [&](std::uint32_t di) {
         const DrawCall& d = frame.draws[di];
         const RenderInstance& inst = frame.instances[d.instance];
-        if (surface_ != &lit_) {
-            useSurfaceProgram(lit_);
-            lastInstance = UINT32_MAX;
-        }
+        const GLuint tex = d.material.texture ? cache_.texture(*d.material.texture) : 0;
+        if (!useLit(litFeatures(d.material, inst, tex != 0, detail, passShadows_, false))) return;
         const void* offset = bindMesh(inst, d);
-        if (d.instance != lastInstance) {
+        if (d.instance != lastInstance || surface_ != lastProgram) {
             setInstanceUniforms(frame, inst);
             surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
             lastInstance = d.instance;
+            lastProgram = surface_;
         }
-        setMaterialUniforms(d.material);
+        setMaterialUniforms(d.material, tex);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset);
     };
     if (!instancing) {
@@ -677,15 +698,16 @@ void GlRenderer::drawSurfaces(const FrameSubmission& frame, const CameraPass& pa
         }
         const DrawCall& d = frame.draws[run.firstDraw];
         const RenderInstance& inst = frame.instances[d.instance];
+        const GLuint tex = d.material.texture ? cache_.texture(*d.material.texture) : 0;
+        if (!useLit(litFeatures(d.material, inst, tex != 0, detail, passShadows_, true))) continue;
         const void* offset = bindMesh(inst, d);
         lastInstance = UINT32_MAX;
         if (frontFaceFlipped_) {
             glFrontFace(GL_CW);
             frontFaceFlipped_ = false;
         }
-        useSurfaceProgram(litInstanced_);
         surface_->set("uReceiveShadows", inst.receiveShadows ? 1 : 0);
-        setMaterialUniforms(d.material);
+        setMaterialUniforms(d.material, tex);
         bindInstanceMatrices(run.firstMatrix);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT, offset,
                                 static_cast<GLsizei>(run.members.size()));
@@ -720,9 +742,12 @@ void GlRenderer::drawUi(const UiDrawList& ui, glm::ivec2 screen) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ui_.use();
-    ui_.set("uScreen", glm::vec2(screen));
-    ui_.set("uTexture", 0);
+    for (Program& p : ui_) {
+        p.use();
+        p.set("uScreen", glm::vec2(screen));
+        p.set("uTexture", 0);
+    }
+    int current = 2;  // the one last set up above
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -736,7 +761,10 @@ void GlRenderer::drawUi(const UiDrawList& ui, glm::ivec2 screen) {
                 mode = b.texture->format == Texture::Format::Alpha8 ? 2 : 1;
             }
         }
-        ui_.set("uTextureMode", mode);
+        if (mode != current) {
+            ui_[mode].use();
+            current = mode;
+        }
         glBindTexture(GL_TEXTURE_2D, tex);
         if (b.clip) {
             glEnable(GL_SCISSOR_TEST);

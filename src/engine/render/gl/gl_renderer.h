@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/gl/gl_lit_programs.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl/gl_targets.h"
@@ -34,16 +35,25 @@ public:
 private:
     GlRenderer() = default;
     bool init(std::string& error);
-    // Draws every kind of draw once, so drivers build their code for it at load.
-    void warmUp();
+    // Draws every kind of draw once, so drivers build their code for it at load
+    // (and again when the quality level asks for other program variants).
+    void warmUp(const quality::Settings& level);
+    // What decides the program variants a quality level draws with.
+    struct VariantLevel {
+        bool shadows = false, detail = false, clouds = false;
+        bool operator==(const VariantLevel&) const = default;
+    };
+    static VariantLevel variantLevel(const quality::Settings& level);
     void drawShadow(const FrameSubmission& frame, const CameraPass& pass);
     void drawCamera(const FrameSubmission& frame, const CameraPass& pass);
     void drawSky(const FrameSubmission& frame, const CameraPass& pass);
     void drawSurfaces(const FrameSubmission& frame, const CameraPass& pass, const std::vector<std::uint32_t>& list, bool instancing);
     void setInstanceUniforms(const FrameSubmission& frame, const RenderInstance& inst);
-    void setMaterialUniforms(const ResolvedMaterial& m);
+    void setMaterialUniforms(const ResolvedMaterial& m, GLuint texture);
     void setCameraUniforms(Program& p, const FrameSubmission& frame, const CameraPass& pass, bool shadows);
-    void useSurfaceProgram(Program& p);
+    // The lit variant with those features in use, holding this pass's camera
+    // uniforms; nullptr when it cannot be built.
+    Program* useLit(std::uint32_t features);
     // Draws that repeat one mesh range (and, for lit surfaces, one look) go
     // into runs drawn with one instanced call each; the rest stay single.
     void groupDraws(const FrameSubmission& frame, const std::vector<std::uint32_t>& list, bool shadowPass);
@@ -75,8 +85,15 @@ private:
         std::size_t operator()(const RunKey& k) const;
     };
 
-    Program lit_, litInstanced_, shadow_, shadowInstanced_, sky_, post_, ui_, sprite_, ribbon_;
-    Program* surface_ = &lit_;  // the lit program in use
+    LitPrograms lit_;
+    Program shadow_, shadowInstanced_, sky_, skyClouds_, post_, sprite_, ribbon_;
+    Program ui_[3];  // widgets without a texture, with a colour texture, with text coverage
+    Program* surface_ = nullptr;  // the lit program in use
+    // The camera pass being drawn, for variants first used in it.
+    const FrameSubmission* passFrame_ = nullptr;
+    const CameraPass* pass_ = nullptr;
+    bool passShadows_ = false;
+    std::uint64_t passSerial_ = 0;
     std::vector<DrawRun> runs_;
     std::size_t runCount_ = 0;
     std::unordered_multimap<RunKey, std::size_t, RunKeyHash> runIndex_;
@@ -101,6 +118,8 @@ private:
     GLuint whiteTexture_ = 0;
     glm::ivec2 screen_{0};
     bool frontFaceFlipped_ = false;
+    VariantLevel warmed_;
+    bool warming_ = false;
 };
 
 }  // namespace engine::gl

@@ -35,7 +35,11 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+// Without its #version line, and built per combination of features (see
+// gl_lit_programs.h): what a surface does not use is left out of its program
+// rather than skipped by a uniform, because a rasteriser that shades pixels in
+// SIMD lanes may run both sides of a branch.
+const char* const kLitFragmentBody = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -43,12 +47,11 @@ out vec4 fragColor;
 
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
-uniform float uSmoothness;
-uniform int uHasTexture;
+uniform float uShininess;     // the highlight's exponent, from the smoothness
+uniform float uSpecularNorm;  // (shininess + 8) / (8 pi): the highlight keeps its energy as it narrows
 uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
 uniform float uWorldTiling;
-uniform int uSurfaceDetail;
 uniform float uClearCoat;
 uniform int uMarkingLanes;
 uniform vec2 uMarkingScale;
@@ -69,7 +72,6 @@ uniform float uFogDensity;
 uniform int uSunPresent;
 uniform vec3 uSunDirection;
 uniform vec3 uSunRadiance;
-uniform int uShadows;
 uniform int uReceiveShadows;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProjection;
@@ -85,27 +87,35 @@ uniform vec4 uLightRadianceType[kMaxLights];
 uniform vec4 uLightDirCosOuter[kMaxLights];
 uniform float uLightCosInner[kMaxLights];
 
-const float PI = 3.14159265;
+// Powers by repeated squaring: a software rasteriser spends far more on pow().
+float pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
 
+#ifdef SUN_SHADOWS
 float sunShadow(vec3 n, float ndl) {
-    if (uShadows == 0 || uReceiveShadows == 0) return 1.0;
+    if (uReceiveShadows == 0) return 1.0;
     // Offsetting along the normal hides acne without the peter-panning of a large depth bias.
     vec3 p = vWorldPos + n * uShadowNormalOffset * (1.0 - 0.5 * ndl);
     vec4 s = uLightViewProjection * vec4(p, 1.0);
     vec3 c = s.xyz / s.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    // Each filtered tap already weighs 2x2 texels, so taps 2 texels apart cover
+    // the kernel's (2r + 2)-texel square with (r + 1)^2 taps, not (2r + 1)^2.
     float sum = 0.0;
-    float taps = 0.0;
-    for (int y = -uShadowRadius; y <= uShadowRadius; ++y)
-        for (int x = -uShadowRadius; x <= uShadowRadius; ++x) {
-            sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0005));
-            taps += 1.0;
+    for (int y = 0; y <= uShadowRadius; ++y)
+        for (int x = 0; x <= uShadowRadius; ++x) {
+            vec2 offset = vec2(2 * x - uShadowRadius, 2 * y - uShadowRadius);
+            sum += texture(uShadowMap, vec3(c.xy + offset * uShadowTexel, c.z - 0.0005));
         }
-    float lit = sum / taps;
+    float lit = sum / float((uShadowRadius + 1) * (uShadowRadius + 1));
     float fade = clamp((length(vWorldPos - uCameraPos) - 0.85 * uShadowDistance) / (0.15 * uShadowDistance), 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
+#endif
 
+#ifdef CONTACT_SHADOWS
 // Light kept under the objects above: soft ellipses that fade with the height below them.
 float contactShade() {
     float keep = 1.0;
@@ -121,13 +131,17 @@ float contactShade() {
     }
     return keep;
 }
+#endif
 
+#ifdef CLEAR_COAT
 // The sky's colour in a direction, without clouds: what lacquer mirrors.
 vec3 skyColor(vec3 dir) {
     if (dir.y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6));
     return mix(uSkyHorizon, uGround, clamp(pow(-dir.y, 0.4) * 1.5, 0.0, 1.0));
 }
+#endif
 
+#ifdef MARKINGS
 // A painted line centred at `center` (metres across), antialiased by its screen size.
 float paintLine(float across, float center, float halfWidth) {
     float aa = fwidth(across) * 0.75 + 1e-4;
@@ -148,14 +162,14 @@ float roadPaint(vec2 uv) {
     }
     return paint;
 }
+#endif
 
 vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
     float ndl = max(dot(n, l), 0.0);
     if (ndl <= 0.0) return vec3(0.0);
     vec3 h = normalize(l + v);
-    float shininess = exp2(1.0 + 11.0 * uSmoothness);
-    float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(v, h), 0.0), 5.0);
-    float specular = fresnel * (shininess + 8.0) / (8.0 * PI) * pow(max(dot(n, h), 0.0), shininess);
+    float fresnel = 0.04 + 0.96 * pow5(1.0 - max(dot(v, h), 0.0));
+    float specular = fresnel * uSpecularNorm * pow(max(dot(n, h), 0.0), uShininess);
     return (albedo * (1.0 - fresnel) + vec3(specular)) * radiance * ndl;
 }
 
@@ -163,28 +177,32 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec4 base = uBaseColor;
-    if (uHasTexture != 0) {
-        if (uWorldTiling > 0.0) {
-            // Laid in world space along the plane the surface faces most.
-            vec3 a = abs(n);
-            vec2 w = (a.y >= a.x && a.y >= a.z) ? vWorldPos.xz : (a.x >= a.z ? vWorldPos.zy : vWorldPos.xy);
-            vec3 t = texture(uTexture, w / uWorldTiling).rgb * 2.0;
-            if (uSurfaceDetail != 0) {
-                // A second copy, larger and turned, hides the repeat at driving height.
-                vec2 turned = mat2(0.8, -0.6, 0.6, 0.8) * w / (uWorldTiling * 4.7) + vec2(0.37, 0.61);
-                t *= texture(uTexture, turned).rgb * 2.0;
-            }
-            base.rgb *= t;
-        } else {
-            base *= texture(uTexture, vUv);
-        }
-    }
+#if defined(WORLD_TEXTURE)
+    // Laid in world space along the plane the surface faces most.
+    vec3 a = abs(n);
+    vec2 w = (a.y >= a.x && a.y >= a.z) ? vWorldPos.xz : (a.x >= a.z ? vWorldPos.zy : vWorldPos.xy);
+    vec3 t = texture(uTexture, w / uWorldTiling).rgb * 2.0;
+#ifdef SURFACE_DETAIL
+    // A second copy, larger and turned, hides the repeat at driving height.
+    vec2 turned = mat2(0.8, -0.6, 0.6, 0.8) * w / (uWorldTiling * 4.7) + vec2(0.37, 0.61);
+    t *= texture(uTexture, turned).rgb * 2.0;
+#endif
+    base.rgb *= t;
+#elif defined(UV_TEXTURE)
+    base *= texture(uTexture, vUv);
+#endif
     vec3 albedo = base.rgb;
-    if (uMarkingLanes > 0) albedo = mix(albedo, vec3(0.75), roadPaint(uMarkingAlongU != 0 ? vUv.yx : vUv));
+#ifdef MARKINGS
+    albedo = mix(albedo, vec3(0.75), roadPaint(uMarkingAlongU != 0 ? vUv.yx : vUv));
+#endif
     vec3 toCamera = uCameraPos - vWorldPos;
     vec3 v = normalize(toCamera);
 
+#ifdef CONTACT_SHADOWS
     float contact = uContactCount > 0 ? contactShade() : 1.0;
+#else
+    float contact = 1.0;
+#endif
     vec3 skyLight = mix(uSkyHorizon, uSkyTop, 0.5);
     vec3 ambient = mix(uGround, skyLight, n.y * 0.5 + 0.5) * uAmbient * contact;
     vec3 color = albedo * ambient;
@@ -193,13 +211,18 @@ void main() {
     if (uSunPresent != 0) {
         vec3 l = -uSunDirection;
         float ndl = max(dot(n, l), 0.0);
+#ifdef SUN_SHADOWS
         // With a shadow map the sun's own shadow does most of the work under a car.
-        sunVisible = sunShadow(n, ndl) * (uShadows != 0 ? mix(contact, 1.0, 0.6) : contact);
+        sunVisible = sunShadow(n, ndl) * mix(contact, 1.0, 0.6);
+#else
+        sunVisible = contact;
+#endif
         color += shade(albedo, n, v, l, uSunRadiance) * sunVisible;
     }
-    if (uClearCoat > 0.0) {
+#ifdef CLEAR_COAT
+    {
         float nv = max(dot(n, v), 0.0);
-        float f = (0.04 + 0.96 * pow(1.0 - nv, 5.0)) * uClearCoat;
+        float f = (0.04 + 0.96 * pow5(1.0 - nv)) * uClearCoat;
         vec3 mirrored = skyColor(reflect(-v, n)) * uAmbient * contact;
         color = color * (1.0 - f) + mirrored * f;
         if (uSunPresent != 0) {
@@ -208,6 +231,8 @@ void main() {
             color += uSunRadiance * (uClearCoat * 40.0 * pow(max(dot(n, h), 0.0), 900.0) * ndl * sunVisible);
         }
     }
+#endif
+#ifdef LOCAL_LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
         float d = length(toLight);
@@ -223,6 +248,7 @@ void main() {
         }
         color += shade(albedo, n, v, l, uLightRadianceType[i].rgb * attenuation);
     }
+#endif
     color += uEmission;
 
     if (uFogDensity > 0.0) {
@@ -267,19 +293,24 @@ void main() {
 
 // The sky is drawn after the opaque surfaces, at the far plane, so only the
 // pixels that nothing covers pay for it.
+// The view ray is found per corner and interpolated: between the near and the
+// far plane it changes linearly across the screen.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+// Without its #version line: built with and without CLOUDS.
+const char* const kSkyFragmentBody = R"(
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
@@ -289,6 +320,7 @@ uniform vec3 uSunRadiance;
 uniform int uCloudOctaves;
 uniform sampler2D uCloudNoise;
 
+#ifdef CLOUDS
 float clouds(vec2 p) {
     float sum = 0.0;
     float amplitude = 0.5;
@@ -301,33 +333,43 @@ float clouds(vec2 p) {
     }
     return sum / norm;
 }
+#endif
 
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    vec3 color;
-    if (dir.y >= 0.0) color = mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6));
-    else color = mix(uSkyHorizon, uGround, clamp(pow(-dir.y, 0.4) * 1.5, 0.0, 1.0));
+    vec3 dir = normalize(vRay);
+    // One pow for both halves: the lanes would run both sides of a branch.
+    bool up = dir.y >= 0.0;
+    float t = pow(abs(dir.y), up ? 0.6 : 0.4);
+    vec3 color = up ? mix(uSkyHorizon, uSkyTop, t) : mix(uSkyHorizon, uGround, clamp(t * 1.5, 0.0, 1.0));
     float toSun = 0.0;
+    float sun8 = 0.0;
     if (uSunPresent != 0) {
         toSun = max(dot(dir, -uSunDirection), 0.0);
         // Haze glows along the horizon, most towards the sun.
         vec2 flatDir = normalize(dir.xz + vec2(1e-5));
         vec2 flatSun = normalize(-uSunDirection.xz + vec2(1e-5));
         float band = exp(-abs(dir.y) * 9.0);
-        color += uSunRadiance * band * (0.05 + 0.12 * pow(max(dot(flatDir, flatSun), 0.0), 3.0));
-        color += uSunRadiance * (pow(toSun, 600.0) * 0.6 + pow(toSun, 24.0) * 0.06);
+        float facing = max(dot(flatDir, flatSun), 0.0);
+        color += uSunRadiance * band * (0.05 + 0.12 * facing * facing * facing);
+        // toSun to the 8th, 24th and 600th power by squaring.
+        float s2 = toSun * toSun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+        float s512 = s64 * s64;
+        s512 *= s512;
+        s512 *= s512;
+        sun8 = s8;
+        color += uSunRadiance * (s512 * s64 * s16 * s8 * 0.6 + s16 * s8 * 0.06);
     }
     float cover = 0.0;
-    if (uCloudOctaves > 0 && dir.y > 0.0) {
+#ifdef CLOUDS
+    if (dir.y > 0.0) {
         // A layer of cloud above: its pattern by where the view ray meets it.
         vec2 p = dir.xz / (dir.y + 0.12) * 1.6 + vec2(13.0, 7.0);
         float c = smoothstep(0.56, 0.78, clouds(p)) * smoothstep(0.0, 0.18, dir.y);
-        vec3 lit = (uSkyHorizon * 0.6 + uSkyTop * 0.2) * 1.25 + uSunRadiance * (0.18 + 0.5 * pow(toSun, 8.0));
+        vec3 lit = (uSkyHorizon * 0.6 + uSkyTop * 0.2) * 1.25 + uSunRadiance * (0.18 + 0.5 * sun8);
         color = mix(color, lit, c * 0.85);
         cover = c;
     }
+#endif
     if (uSunPresent != 0) {
         // The disc, dimmed behind thick cloud.
         color += uSunRadiance * smoothstep(0.99955, 0.99975, toSun) * 12.0 * (1.0 - 0.9 * cover);
@@ -489,12 +531,13 @@ void main() {
 
 // Widgets blend in display (sRGB) values, as their colours are given; colour
 // textures are stored as sRGB, so what the sampler decodes is encoded again.
-const char* const kUiFragment = R"(#version 330 core
+// Without its #version line: built once per kind of widget texture (none,
+// TEXTURE_COLOUR, TEXTURE_COVERAGE), so a plain panel pays for no texture.
+const char* const kUiFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uTexture;
-uniform int uTextureMode;  // 0 none, 1 sRGB colour texture, 2 coverage only
 vec3 encodeSrgb(vec3 c) {
     vec3 low = c * 12.92;
     vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
@@ -502,12 +545,12 @@ vec3 encodeSrgb(vec3 c) {
 }
 void main() {
     vec4 t = vec4(1.0);
-    if (uTextureMode == 1) {
-        t = texture(uTexture, vUv);
-        t.rgb = encodeSrgb(t.rgb);
-    } else if (uTextureMode == 2) {
-        t = vec4(1.0, 1.0, 1.0, texture(uTexture, vUv).r);
-    }
+#if defined(TEXTURE_COLOUR)
+    t = texture(uTexture, vUv);
+    t.rgb = encodeSrgb(t.rgb);
+#elif defined(TEXTURE_COVERAGE)
+    t = vec4(1.0, 1.0, 1.0, texture(uTexture, vUv).r);
+#endif
     fragColor = vColor * t;
 }
 )";

@@ -6,18 +6,18 @@
 namespace engine::gl::shaders {
 
 extern const char* const kLitVertexBody;  // needs a #version line in front
-extern const char* const kLitFragment;
+extern const char* const kLitFragmentBody;  // without #version: built per feature set
 extern const char* const kShadowVertexBody;  // likewise
 extern const char* const kShadowFragment;
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
+extern const char* const kSkyFragmentBody;  // without #version: built with and without clouds
 extern const char* const kPostFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kRibbonVertex;
 extern const char* const kRibbonFragment;
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+extern const char* const kUiFragmentBody;  // without #version: built per widget texture kind
 
 }  // namespace engine::gl::shaders

@@ -10,7 +10,7 @@ namespace {
 constexpr float kSize = 64.0f;  // pixels: the states matter, not the picture
 }
 
-WarmUpFrame::WarmUpFrame() {
+WarmUpFrame::WarmUpFrame(const quality::Settings& level) {
     mesh_ = makeBoxMesh(glm::vec3(1.0f));
     surface_ = generateSurfaceTexture("asphalt", 16);
     image_ = makeSolidTexture(4, 4, 0xFFFFFFFFu);
@@ -21,14 +21,17 @@ WarmUpFrame::WarmUpFrame() {
 
     FrameSubmission& f = frame_;
     f.screen = glm::vec2(kSize);
-    f.quality = quality::settings();
+    f.quality = level;
     f.sun = {true, glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f)), glm::vec3(2.0f), true};
     f.environment.skyTop = glm::vec3(0.1f, 0.2f, 0.6f);
     f.environment.skyHorizon = glm::vec3(0.5f, 0.6f, 0.7f);
     f.environment.ground = glm::vec3(0.1f);
     f.environment.fogDensity = 0.002f;
 
-    // Three boxes ahead of the camera: two alike (one instanced draw), one of each other look.
+    // Boxes ahead of the camera, one for each look a lit surface can have, each
+    // drawn alone with and without local lights and contact shadows and as a
+    // pair of alike ones (one instanced draw): every lit variant the frames of
+    // this quality level can ask for is built here.
     auto instance = [&](const glm::vec3& at) {
         RenderInstance inst;
         inst.mesh = mesh_.get();
@@ -44,34 +47,50 @@ WarmUpFrame::WarmUpFrame() {
         f.draws.push_back({inst, mesh_->submesh(0), m});
         return static_cast<std::uint32_t>(f.draws.size() - 1);
     };
+    ResolvedMaterial plain;
+    ResolvedMaterial lacquer;
+    lacquer.clearCoat = 1.0f;
+    ResolvedMaterial decal;
+    decal.texture = image_.get();
+    ResolvedMaterial paint = decal;
+    paint.clearCoat = 1.0f;
     ResolvedMaterial ground;
     ground.texture = surface_.get();
     ground.worldTiling = 3.0f;
-    ground.markingLanes = 2;
-    ground.markingScale = {8.0f, 20.0f};
-    ResolvedMaterial paint;
-    paint.clearCoat = 1.0f;
-    paint.texture = image_.get();
+    ResolvedMaterial road = ground;
+    road.markingLanes = 2;
+    road.markingScale = {8.0f, 20.0f};
     ResolvedMaterial glass;
     glass.baseColor = glm::vec4(0.1f, 0.1f, 0.1f, 0.5f);
     glass.transparent = true;
 
-    // The last box carries a contact shadow and a local light: the single path with both.
     f.lights.push_back({LightType::Spot, {0, 2, 4}, {0, -1, 0}, glm::vec3(3.0f), 10.0f, 0.8f, 0.9f});
     f.contactShadows.push_back({{0, 1, 6}, {1, 0}, {1, 2}, 1.0f, 0.7f, Bounds({0, 0.5f, 6}, glm::vec3(4, 1, 4))});
-    const std::uint32_t a = instance({-1.5f, 0, 5}), b = instance({1.5f, 0, 5}), c = instance({0, 0, 6}), d = instance({0, 0, 4});
-    f.instances[c].lightCount = 1;
-    f.instances[c].contactShadowCount = 1;
-
     CameraPass pass;
+    float x = -2.0f;  // 40 boxes across the view, 0.1 m apart
+    auto alone = [&](const ResolvedMaterial& m, std::vector<std::uint32_t>& list) {
+        for (int lit = 0; lit < 4; ++lit) {
+            const std::uint32_t i = instance({x, 0, 6});
+            // Squashed: an unevenly scaled box is never drawn instanced, so this one stays single too.
+            f.instances[i].model = glm::scale(f.instances[i].model, glm::vec3(1.0f, 0.8f, 1.0f));
+            f.instances[i].lightCount = lit & 1 ? 1 : 0;
+            f.instances[i].contactShadowCount = lit & 2 ? 1 : 0;
+            list.push_back(draw(i, m));
+            x += 0.1f;
+        }
+    };
+    for (const ResolvedMaterial* m : {&plain, &lacquer, &decal, &paint, &ground, &road}) {
+        alone(*m, pass.opaque);
+        for (int k = 0; k < 2; ++k, x += 0.1f) pass.opaque.push_back(draw(instance({x, 0, 5}), *m));
+    }
+    alone(glass, pass.transparent);
+
     pass.view.view = glm::lookAtLH(glm::vec3(0, 2, 0), glm::vec3(0, 0, 5), glm::vec3(0, 1, 0));
     pass.view.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 100.0f);
     pass.view.viewProjection = pass.view.projection * pass.view.view;
     pass.view.viewport = Rect(0.0f, 0.0f, kSize, kSize);
     pass.view.position = glm::vec3(0, 2, 0);
     pass.clear = CameraClear::Sky;
-    pass.opaque = {draw(a, ground), draw(b, ground), draw(c, paint)};
-    pass.transparent = {draw(d, glass)};
     pass.shadow.enabled = f.quality.shadowMapSize > 0;
     pass.shadow.mapSize = f.quality.shadowMapSize;
     pass.shadow.filterRadius = f.quality.shadowFilterRadius;

@@ -18,7 +18,8 @@ namespace engine::gl {
 
 class WarmUpFrame {
 public:
-    WarmUpFrame();
+    // Drawn as frames of that quality level would be (shadows, detail, sky).
+    explicit WarmUpFrame(const quality::Settings& level);
     const FrameSubmission& frame() const { return frame_; }
 
 private:
