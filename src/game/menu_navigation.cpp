@@ -20,16 +20,16 @@ bool pressedControl(const engine::input::InputDevice& pad, const char* path) {
 void MenuNavigation::onStart() {
     _Navigation.emplace(object());
     _Keys.reset();
-    _Tab.reset();
     _PadsDown.clear();
+    _PolledStamp = 0;
     PolledCommands();  // what is held now (the key that opened the menu) is not a press
 }
 
 std::array<bool, MenuNavigation::Count> MenuNavigation::PolledCommands() {
     std::array<bool, Count> commands{};
     const auto keys = _Keys.poll();
-    const bool tab = _Tab.poll()[0];
-    const engine::input::Keyboard* keyboard = KeyPresses<1>::keyboard();
+    const bool tab = keys[7];
+    const engine::input::Keyboard* keyboard = tab ? KeyPresses<8>::keyboard() : nullptr;
     const bool shift = keyboard && (keyboard->isKeyPressed("leftShift") || keyboard->isKeyPressed("rightShift"));
     commands[Up] = keys[0] || (tab && shift);
     commands[Down] = keys[1] || (tab && !shift);
@@ -60,7 +60,9 @@ bool MenuNavigation::PointerMoved() {
 }
 
 void MenuNavigation::onFrame() {
-    if (!_Navigation) return;
+    engine::input::InputSystem* system = engine::input::InputSystem::current();
+    if (!_Navigation || !system || system->stateStamp() == _PolledStamp) return;
+    _PolledStamp = system->stateStamp();
     const auto commands = PolledCommands();
     if (PointerMoved()) _Navigation->clear();
     if (commands[Up]) _Navigation->move(-1);

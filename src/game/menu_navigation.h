@@ -8,6 +8,7 @@
 // menu back to the pointer.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,10 +33,12 @@ private:
     bool PointerMoved();
 
     std::optional<engine::WidgetNavigation> _Navigation;
-    KeyPresses<7> _Keys{{"upArrow", "downArrow", "leftArrow", "rightArrow", "enter", "numpadEnter", "space"}};
-    KeyPresses<1> _Tab{{"tab"}};
+    KeyPresses<8> _Keys{{"upArrow", "downArrow", "leftArrow", "rightArrow", "enter", "numpadEnter", "space", "tab"}};
     std::vector<std::array<bool, Count>> _PadsDown;  // per gamepad, as last read
     std::optional<glm::vec2> _Pointer;
+    // The input system's state stamp when last read: while it stands, no key,
+    // button or pointer can have moved, and a frame reads nothing.
+    std::uint64_t _PolledStamp = 0;
 };
 
 }  // namespace game
