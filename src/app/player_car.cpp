@@ -62,6 +62,32 @@ bool placeTaken(const engine::Scene& scene, const glm::vec3& place) {
     return false;
 }
 
+// The scene's own car is where its player starts: the chosen car takes that
+// place, and the scene's car leaves before anything steps.
+vehicle::CarController* replaceSceneCar(engine::Scene& scene, vehicle::CarController& own, const std::string& name,
+                                        std::string& error) {
+    const engine::SceneObject* chosen = vehicleNamed(name, error);
+    if (!chosen) return nullptr;
+    const engine::Transform& place = own.transform();
+    engine::SceneObject* copy = scene.clone(*chosen, place.position(), place.rotation());
+    own.object().setActive(false);
+    scene.destroy(own.object());
+    vehicle::CarController* car = copy ? copy->getComponent<vehicle::CarController>() : nullptr;
+    if (!car) {
+        error = "could not place the car \"" + name + "\"";
+        return nullptr;
+    }
+    // The game controller gives player 1 the first car of its list, which a
+    // scene may fill in its data; otherwise it lists the scene's cars when it starts.
+    if (auto* controller = game::GameController::Instance()) {
+        auto& list = controller->AllCars;
+        auto at = std::find_if(list.begin(), list.end(), [&own](const auto& c) { return c.get() == &own; });
+        if (at != list.end()) *at = car;
+        else list.insert(list.begin(), engine::Handle<vehicle::CarController>(car));
+    }
+    return car;
+}
+
 }  // namespace
 
 vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string& name, std::string& error) {
@@ -86,32 +112,11 @@ vehicle::CarController* preparePlayerCar(engine::Scene& scene, const std::string
 std::vector<vehicle::CarController*> preparePlayerCars(engine::Scene& scene, const std::string& name, int count,
                                                        std::string& error) {
     std::vector<vehicle::CarController*> cars;
-    vehicle::CarController* first = nullptr;
     vehicle::CarController* own = scene.findComponent<vehicle::CarController>();
-    if (own && (name.empty() || own->VehicleName == name)) {
-        first = own;
-    } else if (own) {
-        // The scene's own car is where its player starts: the chosen car takes that
-        // place, and the scene's car leaves before anything steps.
-        const engine::SceneObject* chosen = vehicleNamed(name, error);
-        if (!chosen) return cars;
-        const engine::Transform& place = own->transform();
-        engine::SceneObject* copy = scene.clone(*chosen, place.position(), place.rotation());
-        own->object().setActive(false);
-        scene.destroy(own->object());
-        first = copy ? copy->getComponent<vehicle::CarController>() : nullptr;
-        if (!first) error = "could not place the car \"" + name + "\"";
-        // The game controller gives player 1 the first car of its list, which a
-        // scene may fill in its data; otherwise it lists the scene's cars when it starts.
-        if (auto* controller = game::GameController::Instance(); controller && first) {
-            auto& list = controller->AllCars;
-            auto at = std::find_if(list.begin(), list.end(), [own](const auto& car) { return car.get() == own; });
-            if (at != list.end()) *at = first;
-            else list.insert(list.begin(), engine::Handle<vehicle::CarController>(first));
-        }
-    } else {
-        first = preparePlayerCar(scene, name, error);
-    }
+    vehicle::CarController* first = nullptr;
+    if (own && (name.empty() || own->VehicleName == name)) first = own;
+    else if (own) first = replaceSceneCar(scene, *own, name, error);
+    else first = preparePlayerCar(scene, name, error);
     if (!first) return cars;
     cars.push_back(first);
     if (count <= 1) return cars;
